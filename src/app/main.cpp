@@ -1,0 +1,38 @@
+// Program entry: reads the command line, sets up logging and the data directories, and runs
+// the game.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Log.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseCommandLine(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "quillmoor: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        return app::kExitBadArguments;
+    }
+    const app::Options& options = *parsed.options;
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return app::kExitOk;
+    }
+    if (options.version) {
+        std::printf("Quillmoor %s\n", QM_VERSION);
+        return app::kExitOk;
+    }
+    if (options.logFile) platform::OpenLogFile(*options.logFile);
+
+    const platform::fs::path dataDir = platform::ChooseDataDirectory(options.dataDir);
+    if (!platform::fs::is_directory(dataDir)) {
+        platform::LogError("the data directory " + dataDir.string() + " does not exist");
+        return app::kExitBadArguments;
+    }
+    const platform::fs::path saveDir = platform::ChooseSaveDirectory(dataDir, options.saveDir);
+    platform::LogInfo("data: " + dataDir.string() + ", saves: " + saveDir.string());
+    platform::LogWarning("the window, the device and the game stages are not built yet; nothing to play");
+    return app::kExitOk;
+}
