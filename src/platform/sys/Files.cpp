@@ -117,6 +117,9 @@ void ForgetAllDirectoryListings() {
 }
 
 std::optional<Bytes> ReadFileBytes(const fs::path& path) {
+    // A folder opens like a file but has no size to read; only regular files are read.
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
@@ -157,11 +160,14 @@ bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
         if (ok) written += static_cast<size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    const int savedErrno = errno;
+    int failure = ok ? 0 : errno;
     ::close(fd);
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+    }
     if (!ok) {
-        LogError("cannot write " + path.string() + ": " + std::strerror(ok ? errno : savedErrno));
+        LogError("cannot write " + path.string() + ": " + std::strerror(failure));
         std::remove(temporary.c_str());
     }
     ForgetDirectoryListing(directory);

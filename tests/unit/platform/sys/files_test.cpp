@@ -123,6 +123,7 @@ TEST(ReadText, EightBitAndUtf16Files) {
     ASSERT_TRUE(WriteFileAtomically(dir.path() / "init.txt", utf16));
     EXPECT_EQ(*ReadUtf16Text(dir.path() / "init.txt"), "Gate,Cam1,SP.L\r\n");
     EXPECT_FALSE(ReadFileBytes(dir.path() / "missing.txt"));
+    EXPECT_FALSE(ReadFileBytes(dir.path()));
     EXPECT_EQ(ReadFileBytes(dir.path() / "model.txt")->size(), 12u);
 }
 
