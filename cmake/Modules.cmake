@@ -1,11 +1,15 @@
-# qm_module(NAME DIR DEPS ...): a static library of the .cpp files in DIR and its subfolders.
+# qm_module(NAME DIR [EXCLUDE SUBDIR...] DEPS ...): a static library of the .cpp files in DIR
+# and its subfolders, but for the subfolders named after EXCLUDE (modules of their own).
 # A module without sources, or one that needs a module that was left out, is not created, so
 # the graph can be declared before every folder exists.
 function(qm_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   # main.cpp is the program entry, not part of the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  foreach(subdir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${subdir}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -20,20 +24,26 @@ function(qm_module name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qm_unit_test(MODULE): tests/unit/<path> holds the GoogleTest sources of one module; they
+# qm_unit_test(MODULE DIR [EXCLUDE SUBDIR...]): tests/<DIR> holds the GoogleTest sources of one module; they
 # become the program test_<module> and CTest learns each case.
 function(qm_unit_test module dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   if(NOT TARGET ${module})
     return()
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  foreach(subdir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${subdir}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
   set(target test_${module})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET qm_test_support)
+    target_link_libraries(${target} PRIVATE qm_test_support)
+  endif()
   target_compile_definitions(${target} PRIVATE QM_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
