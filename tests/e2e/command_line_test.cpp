@@ -11,6 +11,8 @@ struct ArgumentCase {
     std::string saying;
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
+
 class CommandLine : public ::testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(CommandLine, ExitsWithTheContractStatus) {
