@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/sys/Files.h"
-#include "platform/sys/Log.h"
+#include "app/QMGame.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -24,15 +23,5 @@ int main(int argc, char** argv) {
         std::printf("Quillmoor %s\n", QM_VERSION);
         return app::kExitOk;
     }
-    if (options.logFile) platform::OpenLogFile(*options.logFile);
-
-    const platform::fs::path dataDir = platform::ChooseDataDirectory(options.dataDir);
-    if (!platform::fs::is_directory(dataDir)) {
-        platform::LogError("the data directory " + dataDir.string() + " does not exist");
-        return app::kExitBadArguments;
-    }
-    const platform::fs::path saveDir = platform::ChooseSaveDirectory(dataDir, options.saveDir);
-    platform::LogInfo("data: " + dataDir.string() + ", saves: " + saveDir.string());
-    platform::LogWarning("the window, the device and the game stages are not built yet; nothing to play");
-    return app::kExitOk;
+    return app::RunGame(options);
 }

@@ -11,6 +11,8 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Log.h"
 
+std::unique_ptr<CWinMouseCursor> g_pCursor;
+
 namespace {
 
 // The cursor files the game selects by number.

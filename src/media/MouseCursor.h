@@ -12,6 +12,7 @@
 // with the times of their last presses, and five marks that last one play frame.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,3 +118,6 @@ private:
 // of a `sideX` by `sideY` image (point-sampled down along a side where it is larger), opaque
 // black made transparent, hot spot (15, 15).
 window::CursorFrame MakeDeviceCursorImage(const std::vector<uint8_t>& rgba, int width, int height, int sideX, int sideY);
+
+// The in-game cursor; made by the game load, null before it.
+extern std::unique_ptr<CWinMouseCursor> g_pCursor;

@@ -6,6 +6,8 @@
 #include "platform/sys/Message.h"
 #include "render/Camera.h"
 
+std::unique_ptr<MoviePlayer> g_pMovie;
+
 namespace {
 
 constexpr std::array<uint16_t, 6> kQuadIndices = {0, 1, 2, 0, 2, 3};

@@ -69,3 +69,7 @@ private:
 // Opens "Movie\<name>" in the data directory (letter case ignored) and starts it; its clock
 // starts at the first DrawMovie. Never null: a movie that cannot be played comes back over.
 std::unique_ptr<MoviePlayer> OpenMovie(const MovieTarget& target, std::string_view name);
+
+// The full-screen movie playing now (the intro's logo movie or a script's); while it is set the
+// frame shows the movie.
+extern std::unique_ptr<MoviePlayer> g_pMovie;

@@ -9,6 +9,8 @@
 #include "platform/sys/Log.h"
 #include "render/Camera.h"
 
+std::unique_ptr<PictureSequence> g_pLogoPicture;
+
 namespace {
 
 constexpr float kLeft = -render::Camera2D::kWidth / 2;

@@ -112,3 +112,6 @@ const LayerQuadParameters& RememberedLayerQuad(int layer);
 const std::string& RememberedLayerPicture(int layer);
 // Forgets both (tests, and a fresh start).
 void ResetPictureSequenceState();
+
+// The logo picture of the intro; the frame shows it while it is set.
+extern std::unique_ptr<PictureSequence> g_pLogoPicture;

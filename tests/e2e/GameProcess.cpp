@@ -1,13 +1,39 @@
 #include "GameProcess.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FolderForThisTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    const fs::path folder = fs::temp_directory_path() / ("quillmoor_e2e_" + std::to_string(::getpid())) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+image::Image GameRun::Screenshot(const std::string& name) const {
+    image::DecodeResult decoded = image::DecodeFile(folder / "shots" / (name + ".png"));
+    return decoded ? std::move(*decoded.value) : image::Image{};
+}
 
 GameRun RunGame(const std::vector<std::string>& arguments, int timeoutSeconds) {
     int pipeFds[2];
@@ -52,6 +78,35 @@ GameRun RunGame(const std::vector<std::string>& arguments, int timeoutSeconds) {
     reader.join();
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+GameRun RunReplay(const std::string& replay, const std::vector<std::string>& extraArguments) {
+    const fs::path folder = FolderForThisTest();
+    std::ofstream(folder / "replay.txt") << replay;
+    std::vector<std::string> arguments = {"--headless",   "--fixed-dt",   "0.02",
+                                          "--data",       QM_DEMO_DATA,   "--save-dir",
+                                          (folder / "save").string(),     "--replay",
+                                          (folder / "replay.txt").string(), "--screenshot-dir",
+                                          (folder / "shots").string()};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    GameRun run = RunGame(arguments);
+    run.folder = folder;
+    return run;
+}
+
+uint32_t PixelAt(const image::Image& picture, int x, int y) {
+    if (picture.levels.empty() || x < 0 || y < 0 || x >= picture.width || y >= picture.height) return 0xFFFFFFFF;
+    const uint8_t* p = &picture.levels[0].data[(static_cast<size_t>(y) * picture.width + x) * 4];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+}
+
+bool ColourNear(uint32_t actual, uint32_t expected, int tolerance) {
+    for (int shift : {16, 8, 0}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) return false;
+    }
+    return true;
 }
 
 }  // namespace e2e

@@ -26,8 +26,9 @@ bool g_GamePaused = false;
 std::filesystem::path g_ExeDir;
 std::filesystem::path g_DataDir;
 std::filesystem::path g_SaveDir;
+window::Framework* g_pFramework = nullptr;
 gfx::Device* g_pDevice = nullptr;
-std::mutex* g_pPresentMutex = nullptr;
+ShellServices g_Shell;
 
 namespace {
 
@@ -92,6 +93,26 @@ std::optional<int> GameStageFromName(std::string_view name) {
 std::optional<std::filesystem::path> DataPath(std::string_view name) { return platform::ResolvePath(g_DataDir, name); }
 
 std::optional<std::filesystem::path> SavePath(std::string_view name) { return platform::ResolvePath(g_SaveDir, name); }
+
+void BeginLoadingScreen() {
+    if (g_Shell.beginLoadingScreen) g_Shell.beginLoadingScreen();
+}
+
+void EndLoadingScreen() {
+    if (g_Shell.endLoadingScreen) {
+        g_Shell.endLoadingScreen();
+    } else {
+        g_bLoadingThreadRun = false;
+    }
+}
+
+void InstallGameMouse() {
+    if (g_Shell.setGameMouse) g_Shell.setGameMouse(true);
+}
+
+void RemoveGameMouse() {
+    if (g_Shell.setGameMouse) g_Shell.setGameMouse(false);
+}
 
 void ResetGameState() {
     for (const auto& reset : Resets()) reset();

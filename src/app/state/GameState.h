@@ -19,6 +19,9 @@
 namespace gfx {
 class Device;
 }
+namespace window {
+class Framework;
+}
 
 // g_GameStage values; the step of any other value does nothing (3, 11 and 12 are unused).
 enum GameStage : int {
@@ -84,13 +87,31 @@ std::optional<std::filesystem::path> DataPath(std::string_view name);
 // The same under the save folder.
 std::optional<std::filesystem::path> SavePath(std::string_view name);
 
-// The device the game draws with and the lock held around presenting a frame (the window's);
-// both null while there is no device.
+// The window framework the game runs in and the device it draws with; null while they do not
+// exist (tests give subsystems a device without a framework).
+extern window::Framework* g_pFramework;
 extern gfx::Device* g_pDevice;
-extern std::mutex* g_pPresentMutex;
+
+// The shell's services that subsystems call; the shell installs them at start-up (until then
+// they do nothing).
+struct ShellServices {
+    // Switch the frame render to the loading screen and start the thread that draws it.
+    std::function<void()> beginLoadingScreen;
+    // Clear g_bLoadingThreadRun (the thread ends) and put the normal frame render back.
+    std::function<void()> endLoadingScreen;
+    // Install (true) or remove (false) the in-game mouse handler.
+    std::function<void(bool)> setGameMouse;
+};
+extern ShellServices g_Shell;
+void BeginLoadingScreen();
+void EndLoadingScreen();
+void InstallGameMouse();
+void RemoveGameMouse();
 
 // Puts the state of every subsystem back to its start values. Each subsystem registers its
-// own reset once (at static initialisation) with a ResetRegistration.
+// own reset once (at static initialisation) with a ResetRegistration, placed in a source file
+// that is linked anyway (the one defining the subsystem's globals), since a static library
+// drops object files nothing refers to.
 void ResetGameState();
 struct ResetRegistration {
     explicit ResetRegistration(std::function<void()> reset);

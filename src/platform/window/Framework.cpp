@@ -211,6 +211,7 @@ void Framework::InstallMessageBox() {
 
 int Framework::Run() {
     if (!device_) return kExitDeviceFailed;
+    loopThread_ = std::this_thread::get_id();
     while (!quitRequested_) {
         RunReplayShare();
         PumpMessages();
@@ -406,8 +407,13 @@ void Framework::RenderEnvironmentStep() {
         if (!ResetDeviceObjects()) return;
     }
 
+    // Frames drawn by another thread (the loading screen) run beside the loop, as many as the
+    // load takes; under a fixed step they must not move the game clock or count as frames, or
+    // a replay would depend on how fast the machine loads.
     platform::Clock& clock = platform::GameClock();
-    const float elapsed = static_cast<float>(clock.BeginFrame());
+    const bool loopFrame = std::this_thread::get_id() == loopThread_ || loopThread_ == std::thread::id();
+    const bool advancesClock = loopFrame || !clock.IsFixedStep();
+    const float elapsed = advancesClock ? static_cast<float>(clock.BeginFrame()) : 0.0f;
     const double total = clock.Seconds();
     FrameMoveCallback move;
     FrameRenderCallback render;
@@ -421,6 +427,7 @@ void Framework::RenderEnvironmentStep() {
 
     TakeScreenshots();
     if (!renderingPaused_) Present();
+    if (!advancesClock) return;
     const long frames = ++frameCount_;
     if (options_.exitAfterFrames && frames >= *options_.exitAfterFrames) RequestQuit(kExitNormal);
 }

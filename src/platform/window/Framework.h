@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -110,7 +111,8 @@ public:
     int Run();
     // One render step: device checks, timing, frame move, frame render, present. Callable from
     // a second thread (the loading screen) while the main thread is busy; never call it while
-    // holding the device lock.
+    // holding the device lock. Under a fixed-step clock, a second thread's frames take no time
+    // and do not count toward the frame budget.
     void RenderEnvironmentStep();
     // Ends the main loop after the current pass.
     void RequestQuit(int exitStatus = kExitNormal);
@@ -203,6 +205,7 @@ private:
     bool recreatePending_ = false;
 
     // Run state.
+    std::thread::id loopThread_;  // the thread running Run
     std::atomic<bool> quitRequested_{false};
     std::atomic<int> exitStatus_{kExitNormal};
     std::atomic<long> frameCount_{0};

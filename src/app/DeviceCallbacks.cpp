@@ -1,0 +1,41 @@
+// Device resources of the game's objects, made and released around device loss, and the
+// release of everything at the end. Game state is never lost with the device.
+#include "app/Callbacks.h"
+#include "app/state/GameState.h"
+#include "media/AudioPlay.h"
+#include "media/Fade.h"
+#include "media/Movie.h"
+#include "media/MouseCursor.h"
+#include "media/Music.h"
+#include "media/PictureSequence.h"
+
+namespace app {
+
+bool OnDeviceCreated(gfx::Device& device) {
+    if (g_pLogoPicture) g_pLogoPicture->OnDeviceCreated(device);
+    ApplyChannelVolumes();
+    GetFade().Create(device);
+    return true;
+}
+
+bool OnDeviceReset(gfx::Device&) { return true; }
+
+void OnDeviceLost() {
+    // A lost device ends a playing movie.
+    g_pMovie.reset();
+}
+
+void OnDeviceDestroyed() {
+    if (g_pLogoPicture) g_pLogoPicture->OnDeviceDestroyed();
+    GetFade().Release();
+}
+
+void ReleaseGameObjects() {
+    JoinLoadingThread();
+    g_pCursor.reset();
+    g_pMovie.reset();
+    for (auto* channel : {&g_pAudio0, &g_pAudio1, &g_pAudio2, &g_pAudio3}) channel->reset();
+    g_pLogoPicture.reset();
+}
+
+}  // namespace app

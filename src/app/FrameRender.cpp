@@ -1,0 +1,55 @@
+// The two frame renders: the game's frame, which draws exactly one of the full-screen things
+// (logo, movie) or the normal screen, then the fade over everything; and the loading screen's.
+#include <mutex>
+
+#include "app/Callbacks.h"
+#include "app/state/GameState.h"
+#include "media/Fade.h"
+#include "media/Movie.h"
+#include "media/Music.h"
+#include "media/PictureSequence.h"
+#include "render/Camera.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint32_t kClearTargetAndDepth = gfx::ClearFlags::Target | gfx::ClearFlags::ZBuffer;
+
+void DrawMovieFrame() {
+    if (g_pMovie->DrawMovie()) return;
+    g_pMovie.reset();
+    g_GameStage = Game_Title;
+}
+
+void DrawFrameContent(gfx::Device& device) {
+    if (g_pLogoPicture) {
+        render::g_Camera2D.Apply(device);
+        g_pLogoPicture->DrawLayers(device);
+    } else if (g_pMovie) {
+        DrawMovieFrame();
+    }
+}
+
+}  // namespace
+
+void OnFrameRender(gfx::Device& device, double, float elapsedSeconds) {
+    std::lock_guard renderLock(device.Mutex());
+    if (MusicRampActive()) UpdateMusicRamp();
+    if (!device.BeginScene()) return;
+    device.Clear(kClearTargetAndDepth, 0x00000000, 1.0f, 0);
+    DrawFrameContent(device);
+    GetFade().UpdateAndDrawFade(device, elapsedSeconds);
+    device.EndScene();
+}
+
+void OnLoadingFrameRender(gfx::Device& device, double, float elapsedSeconds) {
+    std::lock_guard renderLock(device.Mutex());
+    if (!device.BeginScene()) return;
+    device.Clear(kClearTargetAndDepth, 0x00646464, 1.0f, 0);
+    render::g_Camera2D.Apply(device);
+    GetFade().UpdateAndDrawFade(device, elapsedSeconds);
+    device.EndScene();
+}
+
+}  // namespace app

@@ -1,0 +1,126 @@
+// The stage machine. Every idle pass runs the step of the current stage, before the frame.
+#include "app/GameLoop.h"
+
+#include "app/Callbacks.h"
+#include "app/state/GameState.h"
+#include "media/AudioPlay.h"
+#include "media/Fade.h"
+#include "media/Movie.h"
+#include "media/Music.h"
+#include "media/PictureSequence.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Log.h"
+#include "platform/sys/Text.h"
+#include "platform/window/Framework.h"
+#include "platform/window/ReplayConditions.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint32_t kLogoShowMs = 2000;
+constexpr int kLogoFadeOutMs = 500;
+constexpr int kLogoFadeInMs = 300;
+constexpr int kFadeOutFinished = 4;
+constexpr int kFadeInFinished = 2;
+constexpr const char* kLogoMovie = "Logo Movie 640_480.WMV";
+constexpr const char* kTitleMusic = "Title.wav";
+constexpr int kTitleMenuBuilt = 13;
+
+int g_ReportedStage = -1;
+
+void IntroStep() {
+    window::Framework& framework = *g_pFramework;
+    // The game runs full screen from its first frame, unless the player asked for a window.
+    if (framework.IsWindowed() && !WindowModeChosen()) framework.ToggleFullScreen();
+    CFade& fade = GetFade();
+    switch (g_IntroStep) {
+        case 0:
+            framework.ShowCursor(false);
+            g_pLogoPicture = CreateLogoPicture(g_pDevice, g_DataDir);
+            g_LogoShownTime = platform::TimeMs();
+            g_IntroStep = 1;
+            break;
+        case 1:
+            if (platform::TimeMs() - g_LogoShownTime <= kLogoShowMs) break;
+            if (!fade.Running()) fade.FadeOut(kLogoFadeOutMs);
+            g_IntroStep = 2;
+            break;
+        case 2:
+            if (fade.FadeState() != kFadeOutFinished) break;
+            fade.FadeIn(kLogoFadeInMs);
+            g_pLogoPicture.reset();
+            g_IntroStep = 3;
+            break;
+        case 3:
+            if (fade.FadeState() != kFadeInFinished) break;
+            g_pMovie = OpenMovie({*g_pDevice, framework.PresentMutex(), g_DataDir, {}}, kLogoMovie);
+            g_IntroStep = 4;
+            break;
+        case 4:
+            if (!g_pMovie) g_GameStage = Game_Title;
+            break;
+    }
+}
+
+std::unique_ptr<CAudioPlay> MakeChannel() {
+    auto channel = std::make_unique<CAudioPlay>();
+    channel->Initialize();
+    return channel;
+}
+
+void TitleStep() {
+    RemoveGameMouse();
+    if (g_TitleMenuState != 0) return;
+    if (!g_pAudio0) {
+        g_pAudio0 = MakeChannel();
+        SwitchMusic(kTitleMusic);
+    }
+    for (auto* channel : {&g_pAudio1, &g_pAudio2, &g_pAudio3}) {
+        if (!*channel) *channel = MakeChannel();
+    }
+    ApplyChannelVolumes();
+    g_TitleMenuState = kTitleMenuBuilt;
+}
+
+void ErrorStep() {
+    // Reported once on entering the stage rather than every frame, so the log stays readable.
+    if (g_ReportedStage != Game_Err) platform::LogDebug("ERROR::in GameLoop g_GameStage = Game_Err");
+}
+
+}  // namespace
+
+void GameLoop() {
+    if (g_pFramework && g_pFramework->IsDeviceLost()) return;
+    switch (g_GameStage) {
+        case Game_Intro: IntroStep(); break;
+        case Game_Title: TitleStep(); break;
+        case Game_Err: ErrorStep(); break;
+        case Game_Molecule:
+        case Game_Pairing:
+        case Game_Picross:
+        case Game_NewGameComic:
+        case Game_Credits: RemoveGameMouse(); break;
+        default: break;
+    }
+    g_ReportedStage = g_GameStage;
+}
+
+void RegisterShellReplayConditions() {
+    window::ConditionRegistry& registry = window::ReplayConditions();
+    registry.Register("stage", [](const std::vector<std::string>& arguments) -> window::BoundCondition {
+        const std::optional<int> stage = arguments.size() == 1 ? GameStageFromName(arguments[0]) : std::nullopt;
+        if (!stage) return {{}, "stage takes one stage name, such as Game_Title"};
+        return {[value = *stage] { return g_GameStage == value; }, {}};
+    });
+    registry.Register("music", [](const std::vector<std::string>& arguments) -> window::BoundCondition {
+        if (arguments.size() != 1) return {{}, "music takes one file name, such as Title.wav"};
+        return {[name = arguments[0]] {
+                    return g_pAudio0 && g_pAudio0->IsPlaying() && platform::EqualsIgnoreCase(g_pAudio0->CurrentFile(), name);
+                },
+                {}};
+    });
+    RegisterFadeReplayCondition(registry);
+}
+
+}  // namespace app
