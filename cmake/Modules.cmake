@@ -1,10 +1,15 @@
-# qm_module(NAME DIR [EXCLUDE SUBDIR...] DEPS ...): a static library of the .cpp files in DIR
-# and its subfolders, but for the subfolders named after EXCLUDE (modules of their own).
+# qm_module(NAME DIR [MORE_DIRS DIR...] [EXCLUDE SUBDIR...] DEPS ...): a static library of the
+# .cpp files in DIR (and MORE_DIRS) and their subfolders, but for the subfolders of DIR named
+# after EXCLUDE (modules of their own).
 # A module without sources, or one that needs a module that was left out, is not created, so
 # the graph can be declared before every folder exists.
 function(qm_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;MORE_DIRS" ${ARGN})
+  set(sources "")
+  foreach(folder IN ITEMS ${dir} ${ARG_MORE_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
   # main.cpp is the program entry, not part of the library.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   foreach(subdir IN LISTS ARG_EXCLUDE)
@@ -24,10 +29,11 @@ function(qm_module name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qm_unit_test(MODULE DIR [EXCLUDE SUBDIR...]): tests/<DIR> holds the GoogleTest sources of one module; they
-# become the program test_<module> and CTest learns each case.
+# qm_unit_test(MODULE DIR [NAME TARGET] [EXCLUDE SUBDIR...]): tests/<DIR> holds the GoogleTest
+# sources of one module (or of one folder of it); they become the program TARGET (default
+# test_<module>) and CTest learns each case.
 function(qm_unit_test module dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;EXCLUDE" ${ARGN})
   if(NOT TARGET ${module})
     return()
   endif()
@@ -39,6 +45,9 @@ function(qm_unit_test module dir)
     return()
   endif()
   set(target test_${module})
+  if(ARG_NAME)
+    set(target ${ARG_NAME})
+  endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(TARGET qm_test_support)
