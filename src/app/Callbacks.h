@@ -6,6 +6,8 @@
 
 #include "platform/window/Framework.h"
 
+struct AnimationSet;
+
 namespace app {
 
 bool OnDeviceCreated(gfx::Device& device);
@@ -25,6 +27,10 @@ void OnGameMouse(bool leftDown, bool rightDown, bool middleDown, bool side1Down,
 void InstallShellServices(window::Framework& framework);
 // Waits for a loading thread that is still finishing its last frame.
 void JoinLoadingThread();
+
+// The loading screen's pictures ("loadingAni.ani", from the animation cache; not owned):
+// entries 0..3 are the chapter pictures, entry 4 the overlay drawn over every one.
+extern AnimationSet* g_pLoadingAnis;
 
 // Deletes the game objects in the fixed order after the main loop ends.
 void ReleaseGameObjects();

@@ -1,8 +1,11 @@
 // Device resources of the game's objects, made and released around device loss, and the
 // release of everything at the end. Game state is never lost with the device.
+#include "Scene/DrawScene.h"
 #include "app/Callbacks.h"
 #include "app/state/GameState.h"
+#include "media/Animation2D.h"
 #include "media/AudioPlay.h"
+#include "media/ImageCache.h"
 #include "media/Fade.h"
 #include "media/Movie.h"
 #include "media/MouseCursor.h"
@@ -12,9 +15,11 @@
 namespace app {
 
 bool OnDeviceCreated(gfx::Device& device) {
+    OnAnimationDeviceCreated();
     if (g_pLogoPicture) g_pLogoPicture->OnDeviceCreated(device);
     ApplyChannelVolumes();
     GetFade().Create(device);
+    OnSceneDeviceCreated(device);
     return true;
 }
 
@@ -26,16 +31,22 @@ void OnDeviceLost() {
 }
 
 void OnDeviceDestroyed() {
+    OnAnimationDeviceDestroyed();
     if (g_pLogoPicture) g_pLogoPicture->OnDeviceDestroyed();
     GetFade().Release();
+    OnSceneDeviceDestroyed();
 }
 
 void ReleaseGameObjects() {
     JoinLoadingThread();
     g_pCursor.reset();
+    ReleaseSceneObjects();
     g_pMovie.reset();
     for (auto* channel : {&g_pAudio0, &g_pAudio1, &g_pAudio2, &g_pAudio3}) channel->reset();
     g_pLogoPicture.reset();
+    g_pLoadingAnis = nullptr;
+    ReleaseAllAnimationSets();
+    ReleaseImageCache();
 }
 
 }  // namespace app

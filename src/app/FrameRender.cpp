@@ -2,8 +2,11 @@
 // (logo, movie) or the normal screen, then the fade over everything; and the loading screen's.
 #include <mutex>
 
+#include "Scene/DrawScene.h"
+#include "Scene/World.h"
 #include "app/Callbacks.h"
 #include "app/state/GameState.h"
+#include "media/Animation2D.h"
 #include "media/Fade.h"
 #include "media/Movie.h"
 #include "media/Music.h"
@@ -28,7 +31,24 @@ void DrawFrameContent(gfx::Device& device) {
         g_pLogoPicture->DrawLayers(device);
     } else if (g_pMovie) {
         DrawMovieFrame();
+    } else if (g_pWorld) {
+        DrawScene(*g_pWorld);
     }
+}
+
+constexpr int kLoadingChapterPictures = 4;
+constexpr int kLoadingOverlay = 4;
+
+// The chapter picture of the load (a kind outside 0..3 shows none) and the common overlay.
+void DrawLoadingPictures(gfx::Device& device) {
+    if (!g_pLoadingAnis) return;
+    ScreenLayerScope screenLayer;
+    const int kind = g_LoadingScreenKind;
+    std::vector<Animation2D>& animations = g_pLoadingAnis->animations;
+    if (kind >= 0 && kind < kLoadingChapterPictures && kind < static_cast<int>(animations.size())) {
+        UpdateAndDrawAnimation(animations[kind], device);
+    }
+    if (kLoadingOverlay < static_cast<int>(animations.size())) UpdateAndDrawAnimation(animations[kLoadingOverlay], device);
 }
 
 }  // namespace
@@ -48,6 +68,7 @@ void OnLoadingFrameRender(gfx::Device& device, double, float elapsedSeconds) {
     if (!device.BeginScene()) return;
     device.Clear(kClearTargetAndDepth, 0x00646464, 1.0f, 0);
     render::g_Camera2D.Apply(device);
+    DrawLoadingPictures(device);
     GetFade().UpdateAndDrawFade(device, elapsedSeconds);
     device.EndScene();
 }

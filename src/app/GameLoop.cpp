@@ -1,8 +1,13 @@
 // The stage machine. Every idle pass runs the step of the current stage, before the frame.
 #include "app/GameLoop.h"
 
+#include "Scene/DrawScene.h"
+#include "Scene/SceneLoading.h"
+#include "Scene/SceneReplay.h"
 #include "app/Callbacks.h"
+#include "story/GameUI.h"
 #include "app/state/GameState.h"
+#include "media/Animation2D.h"
 #include "media/AudioPlay.h"
 #include "media/Fade.h"
 #include "media/Movie.h"
@@ -26,6 +31,7 @@ constexpr int kFadeInFinished = 2;
 constexpr const char* kLogoMovie = "Logo Movie 640_480.WMV";
 constexpr const char* kTitleMusic = "Title.wav";
 constexpr int kTitleMenuBuilt = 13;
+constexpr const char* kLoadingAnimations = "loadingAni.ani";
 
 int g_ReportedStage = -1;
 
@@ -79,7 +85,12 @@ void TitleStep() {
     for (auto* channel : {&g_pAudio1, &g_pAudio2, &g_pAudio3}) {
         if (!*channel) *channel = MakeChannel();
     }
+    if (!g_pLoadingAnis) g_pLoadingAnis = GetAnimationSet(kLoadingAnimations);
     ApplyChannelVolumes();
+    if (!g_pShadowTextures) {
+        g_pShadowTextures = std::make_unique<ShadowTextures>();
+        g_pShadowTextures->Create(*g_pDevice);
+    }
     g_TitleMenuState = kTitleMenuBuilt;
 }
 
@@ -96,6 +107,8 @@ void GameLoop() {
         case Game_Intro: IntroStep(); break;
         case Game_Title: TitleStep(); break;
         case Game_Err: ErrorStep(); break;
+        case Game_LoadGame: GameLoadGameStep(); break;
+        case Game_ChangeScene: GameChangeSceneStep(); break;
         case Game_Molecule:
         case Game_Pairing:
         case Game_Picross:
@@ -121,6 +134,8 @@ void RegisterShellReplayConditions() {
                 {}};
     });
     RegisterFadeReplayCondition(registry);
+    RegisterSceneReplayConditions(registry);
+    RegisterStoryReplayConditions();
 }
 
 }  // namespace app

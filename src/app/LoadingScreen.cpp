@@ -10,6 +10,8 @@
 
 namespace app {
 
+AnimationSet* g_pLoadingAnis = nullptr;
+
 namespace {
 
 window::Framework* g_LoadingFramework = nullptr;

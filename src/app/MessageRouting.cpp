@@ -1,4 +1,5 @@
 // Window messages: the game's own rules for Escape and closing, then the active screen.
+#include "Scene/SceneLoading.h"
 #include "app/Callbacks.h"
 #include "app/state/GameState.h"
 #include "media/Movie.h"
@@ -28,6 +29,7 @@ bool IsEscapeDown(const window::Message& message) {
 
 intptr_t OnMessage(const window::Message& message, bool&) {
     if (IsEscapeDown(message)) HandleEscape();
+    if (message.id == window::WM_KEYDOWN) HandleSceneDebugKey(static_cast<int>(message.wParam));
     return 0;
 }
 

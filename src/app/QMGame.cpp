@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Scene/SceneLoading.h"
 #include "app/Callbacks.h"
 #include "app/GameLoop.h"
+#include "logic/Condition.h"
 #include "app/state/GameState.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
@@ -53,6 +55,11 @@ void ApplyStartRequest(const StartRequest& start) {
     switch (start.kind) {
         case StartKind::Intro: g_GameStage = Game_Intro; break;
         case StartKind::Title: g_GameStage = Game_Title; break;
+        case StartKind::Scene: StartAtScene(start.scene, start.camera, start.startPoint); break;
+        case StartKind::NewGame:
+            g_bNewGame = true;
+            g_GameStage = Game_LoadGame;
+            break;
         default:
             platform::LogWarning("this start is not available yet; starting with the title");
             g_GameStage = Game_Title;
@@ -86,6 +93,7 @@ int RunGame(const Options& options) {
     window::Framework framework;
     RegisterCallbacks(framework);
     RegisterShellReplayConditions();
+    InstallAnimationConditionEvaluators();
     const window::CreateResult created = framework.Create(MakeFrameworkOptions(options));
     if (created.status != window::CreateStatus::Ready) return ExitStatusFor(created);
 
@@ -96,9 +104,10 @@ int RunGame(const Options& options) {
     ApplyStartRequest(options.start);
 
     const int status = framework.Run();
+    // Run shut the device down: nothing may lock or use it while the game's objects go.
+    g_pDevice = nullptr;
     ReleaseGameObjects();
     g_Shell = {};
-    g_pDevice = nullptr;
     g_pFramework = nullptr;
     return status;
 }

@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
     try {
         demo::DemoOutput out(argv[1]);
         demo::WriteIntroContent(out);
+        demo::WriteModelContent(out);
+        demo::WriteLoadingContent(out);
+        demo::WriteStoryContent(out);
+        demo::WriteSceneContent(out);
         std::printf("qm_demo: wrote the demo game into %s\n", argv[1]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qm_demo: %s\n", error.what());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/StartFiles.h"
+#include "app/state/StartFiles.h"
 
 namespace app {
 

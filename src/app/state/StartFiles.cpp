@@ -1,4 +1,4 @@
-#include "app/StartFiles.h"
+#include "app/state/StartFiles.h"
 
 namespace app {
 
