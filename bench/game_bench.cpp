@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,13 @@ struct Map {
         : cells(pathtest::RandomMap(kMapSize, blockedPercent / 100.0, 2024)), grid(pathtest::MapGrid(cells)) {
         std::mt19937 random(5);
         std::uniform_int_distribution<int> near(0, 24), far(kMapSize - 25, kMapSize - 1);
-        while (pairs.size() < 8) {
+        // Denser maps may have no connected corners at all; give up rather than loop forever.
+        for (int attempt = 0; pairs.size() < 8 && attempt < 10000; ++attempt) {
             const int start = pathtest::MapCell(*grid, near(random), near(random));
             const int target = pathtest::MapCell(*grid, far(random), far(random));
             if (start >= 0 && target >= 0 && grid->Search(start, target)) pairs.emplace_back(start, target);
         }
+        if (pairs.empty()) throw std::runtime_error("no connected corners on the benchmark map");
     }
     std::vector<std::string> cells;
     std::unique_ptr<Astart> grid;
@@ -56,12 +59,12 @@ void RunSearches(benchmark::State& state, Search search) {
 void BM_HeapSearch(benchmark::State& state) {
     RunSearches(state, [](Astart& grid, int start, int target) { return grid.Search(start, target); });
 }
-BENCHMARK(BM_HeapSearch)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(25)->Arg(40);
+BENCHMARK(BM_HeapSearch)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(25)->Arg(35);
 
 void BM_SortedListSearch(benchmark::State& state) {
     RunSearches(state, [](Astart& grid, int start, int target) { return pathtest::SortedListSearch(grid, start, target); });
 }
-BENCHMARK(BM_SortedListSearch)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(25)->Arg(40);
+BENCHMARK(BM_SortedListSearch)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(25)->Arg(35);
 
 std::vector<std::pair<float, float>> RandomPoints() {
     std::mt19937 random(9);

@@ -25,6 +25,7 @@ window::FrameworkOptions MakeFrameworkOptions(const Options& options) {
     if (options.screenshotDir) framework.screenshotDirectory = *options.screenshotDir;
     if (options.replayFile) framework.replayFile = *options.replayFile;
     framework.exitAfterFrames = options.exitAfterFrames;
+    framework.benchFrames = options.benchFrames;
     return framework;
 }
 
@@ -36,6 +37,8 @@ void RegisterCallbacks(window::Framework& framework) {
     framework.SetCallbackFrameRender(OnFrameRender);
     framework.SetCallbackFrameMove([](double, float) {});
     framework.SetCallbackGameStep(GameLoop);
+    // The frame benchmark measures what is on screen once loaded, never a loading screen.
+    framework.SetBenchGate([] { return g_GameStage != Game_LoadGame && g_GameStage != Game_ChangeScene; });
 }
 
 bool ChooseDirectories(const Options& options) {

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/gfx/Device.h"
+#include "platform/sys/FrameProfile.h"
 #include "render/ById.h"
 #include "render/D3DModel.h"
 #include "render/MaterialSetup.h"
@@ -182,6 +183,7 @@ void D3DMODEL::PrepareMesh(size_t meshIndex) {
         }
     }
     if (state.layout.skinned) {
+        platform::ScopedProfile skinning(platform::ProfileSection::Skinning);
         UpdateBonePalette(mesh, model_.pose, palette_, inversePalette_);
         auto* positions = reinterpret_cast<math::Vec3*>(buffers.positions->Lock(0, 0, gfx::LockFlags::Discard));
         auto* normals = buffers.normals ? reinterpret_cast<math::Vec3*>(buffers.normals->Lock(0, 0, gfx::LockFlags::Discard))

@@ -136,4 +136,11 @@ TEST(Scenes, AWorldThatCannotBeLoadedLeavesTheGameInGameErr) {
     fs::remove_all(folder);
 }
 
+TEST(Scenes, TheFrameBenchmarkMeasuresTheSceneOnceLoadedAndEnds) {
+    const e2e::GameRun run = e2e::RunReplay("frames 500\n", {"--start", "scene:Gate,GateCam1,Gate", "--bench", "20"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("frames 20: median "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("skinning "), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/image/Image.h"
@@ -212,17 +213,23 @@ void Framework::InstallMessageBox() {
 int Framework::Run() {
     if (!device_) return kExitDeviceFailed;
     loopThread_ = std::this_thread::get_id();
+    platform::EnableFrameProfileOnThisThread(options_.benchFrames.has_value());
     while (!quitRequested_) {
         RunReplayShare();
         PumpMessages();
         PollRaiseRequests();
         if (quitRequested_) break;
+        const uint64_t passStart = platform::WallMicroseconds();
+        platform::TakeFrameProfile();
         if (gameStep_) {
             const GameStepCallback step = gameStep_;
+            platform::ScopedProfile logic(platform::ProfileSection::GameLogic);
             step();
         }
         if (quitRequested_) break;
+        const long framesBefore = frameCount_;
         RenderEnvironmentStep();
+        if (options_.benchFrames) RecordBenchFrame(passStart, framesBefore);
     }
     Shutdown();
     return exitStatus_;
@@ -422,14 +429,35 @@ void Framework::RenderEnvironmentStep() {
         move = frameMove_;
         render = frameRender_;
     }
-    if (move) move(total, elapsed);
-    if (render) render(*device_, total, elapsed);
+    if (move) {
+        platform::ScopedProfile logic(platform::ProfileSection::GameLogic);
+        move(total, elapsed);
+    }
+    {
+        platform::ScopedProfile drawing(platform::ProfileSection::Drawing);
+        if (render) render(*device_, total, elapsed);
+    }
 
     TakeScreenshots();
-    if (!renderingPaused_) Present();
+    if (!renderingPaused_) {
+        platform::ScopedProfile drawing(platform::ProfileSection::Drawing);
+        Present();
+    }
     if (!advancesClock) return;
     const long frames = ++frameCount_;
     if (options_.exitAfterFrames && frames >= *options_.exitAfterFrames) RequestQuit(kExitNormal);
+}
+
+void Framework::RecordBenchFrame(uint64_t passStartMicros, long framesBefore) {
+    const platform::SectionMicros sections = platform::TakeFrameProfile();
+    if (frameCount_ == framesBefore || (benchGate_ && !benchGate_())) return;
+    benchSamples_.push_back(platform::MakeFrameSample(platform::WallMicroseconds() - passStartMicros, sections));
+    if (static_cast<long>(benchSamples_.size()) < *options_.benchFrames) return;
+    const std::string figures = platform::FormatFrameBench(platform::SummarizeFrames(benchSamples_));
+    std::printf("%s\n", figures.c_str());
+    std::fflush(stdout);
+    platform::LogInfo("bench " + figures);
+    RequestQuit(kExitNormal);
 }
 
 void Framework::Present() {

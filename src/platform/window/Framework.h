@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/sys/FrameProfile.h"
 #include "platform/sys/Message.h"
 #include "platform/window/Cursor.h"
 #include "platform/window/InputTranslator.h"
@@ -50,6 +51,9 @@ struct FrameworkOptions {
     std::optional<std::filesystem::path> replayFile;
     // Ends the run (status 0) after this many presented frames.
     std::optional<long> exitAfterFrames;
+    // Measures this many frames (those the bench gate lets count), prints the figures and
+    // ends the run (status 0).
+    std::optional<long> benchFrames;
     std::string title = "Quillmoor";
 };
 
@@ -101,6 +105,9 @@ public:
     // empty callback removes it.
     void SetCallbackMouse(MouseCallback callback, bool includeMouseMove);
     void SetCallbackGameStep(GameStepCallback callback) { gameStep_ = std::move(callback); }
+    // Which frames the frame benchmark measures (e.g. only while a scene is being played);
+    // without a gate every frame counts.
+    void SetBenchGate(std::function<bool()> gate) { benchGate_ = std::move(gate); }
 
     // ---- Life ----
     // Reads the replay, claims the single instance, opens the window and the device and runs
@@ -165,6 +172,7 @@ private:
     void Present();
     void FailReplay(const std::string& failure);
     void InstallMessageBox();
+    void RecordBenchFrame(uint64_t passStartMicros, long framesBefore);
 
     // Callbacks.
     DeviceCallback deviceCreated_;
@@ -210,6 +218,8 @@ private:
     std::atomic<int> exitStatus_{kExitNormal};
     std::atomic<long> frameCount_{0};
     std::unique_ptr<ReplayRunner> replay_;
+    std::function<bool()> benchGate_;
+    std::vector<platform::FrameSample> benchSamples_;
     struct ScreenshotRequest {
         std::string name;
         std::string where;
