@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scene/Character.h"
+#include "Scene/GameEvent.h"
 #include "Scene/SceneRules.h"
 #include "Scene/World.h"
 #include "media/Animation2D.h"
@@ -62,6 +63,7 @@ void ChangeCamera(World& world, const std::string& viewName) {
     }
     LinkEventBoards(world, *view);
     TakeClickAreas(world, *view);
+    ResetViewEvents(world, *view);
     world.currentCamera = view;
     TakePictures(world, *view);
     world.lights = view->lights;

@@ -5,6 +5,7 @@
 #include "Scene/Camera.h"
 #include "Scene/PersonList.h"
 #include "Scene/SceneLoading.h"
+#include "Scene/Team.h"
 #include "Scene/World.h"
 #include "app/state/GameState.h"
 #include "platform/sys/Message.h"
@@ -81,6 +82,14 @@ void Stop(Character& character) {
     character.followStartDistance = 0;
     character.turnPending = false;
     character.walking = false;
+    // The model may still be measuring a step this frame; nothing is left for it to walk.
+    character.remainingDistance = 0;
+}
+
+void StopControlled() {
+    ForEachCharacter([](Character& c) {
+        if (c.controlled) Stop(c);
+    });
 }
 
 // ---- Control ----------------------------------------------------------------------------------
@@ -192,6 +201,7 @@ void PlaceAtStartPoint(const World& world, const std::string& startPoint) {
         PlaceAt(*placed, point.matrix);
         Stop(*placed);
     }
+    SeparateBrothersIfClose();
 }
 
 void PlaceAtLoadStartPoints(const World& world, const std::string& startPoint) {

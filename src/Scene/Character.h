@@ -13,12 +13,10 @@
 #include "platform/math/Matrix.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
+#include "render/D3DModel.h"
 
 namespace gfx {
 class Device;
-}
-namespace render {
-class D3DMODEL;
 }
 using render::D3DMODEL;
 struct AreaRectangle;
@@ -27,7 +25,8 @@ struct World;
 // Idle, walking, running, turning.
 enum MoveState : int { kMoveIdle = 0, kMoveWalking = 1, kMoveRunning = 2, kMoveTurning = 3 };
 
-struct Character {
+// The character is its model's foot listener: while "Walk" plays, the planted foot moves it.
+struct Character final : render::FootStepListener {
     explicit Character(std::unique_ptr<D3DMODEL> model);
     ~Character();
     Character(const Character&) = delete;
@@ -39,6 +38,11 @@ struct Character {
     math::Quat Rotation() const;
     void SetPosition(const math::Vec3& position);
     void SetRotation(const math::Quat& rotation);
+
+    // Foot tracking: the first measurement after a walk starts is skipped; the planted foot's
+    // travel moves the character toward its next path point, never past it.
+    bool TakeSkipFootStep() override;
+    void AdvanceAlongPath(float distance) override;
 
     std::unique_ptr<D3DMODEL> model;
     std::vector<AreaRectangle*> usableGrounds;  // the current scene's grounds this character may walk on
@@ -98,6 +102,56 @@ void DeleteActCharacters();
 
 // Stops a character where it stands: no path, no pending turn, not walking.
 void Stop(Character& character);
+// Stop for every controlled character.
+void StopControlled();
+
+// ---- Walking ----------------------------------------------------------------------------------
+
+// Moving: walking or running, or turning after having moved for more than a tenth of a second.
+bool IsMoving(const Character& character);
+// The horizontal direction the character faces: (0, 0, -1) turned by its rotation.
+math::Vec3 Facing(const Character& character);
+// The rotation about the vertical axis that turns (0, 0, -1) toward the horizontal direction.
+math::Quat FacingRotation(const math::Vec3& direction);
+// Where the model was when it was last drawn (a step that must not happen is undone to it).
+math::Vec3 LastDrawnPosition(const Character& character);
+
+// One frame of every character (in set order), then the team's collisions; the frame time is
+// the game clock's.
+void UpdateCharacters();
+void UpdateCharacters(float seconds);
+// One frame of one character: motion state, the motion for a new state, following.
+void UpdateCharacter(Character& character, float seconds);
+// Follows the path one frame: the new state (kMove*).
+int MoveStep(Character& character, float seconds);
+// One frame of turning toward `target`; true when the turn is finished.
+bool TurnStep(Character& character, const math::Quat& target, float seconds);
+// One frame of stepping along the unit direction toward the next path point: by the feet of
+// "Walk" (the model moves the character) or at `runSpeed`.
+void AdvanceStep(Character& character, const math::Vec3& direction, float seconds);
+
+// Sends the character walking to the point along the current grid's path; false, without
+// moving, when the view forbids walking, the point is closer than 3 units or no path exists.
+bool WalkTo(Character& character, const math::Vec3& point, bool retry);
+// WalkTo (retry on) for every controlled character.
+void WalkControlledTo(const math::Vec3& point);
+// A scripted walk over the character's grounds through the waypoints in order; true when the
+// first leg has a route.
+bool WalkWaypoints(Character& character, const std::vector<math::Vec3>& waypoints);
+// One frame of turning in place toward the horizontal direction; true once it faces it.
+bool TurnTowards(Character& character, const math::Vec3& direction);
+void PlayMotion(Character& character, std::string_view motion, bool loop, bool switchNow, bool blend);
+// A mouth motion laid over the pose for `seconds` ("_lip" in the name is read as "_Lip").
+void PlayLipMotion(Character& character, std::string_view motion, float seconds);
+// Makes the audio layer's lip sync move the speakers' mouths and the flag conditions see who
+// leads and who follows (called once at start-up).
+void InstallCharacterHooks();
+
+// Every other character within 40 units of the leader moves 50 units along x away from him.
+void PushAwayFromLeader();
+// Mode 2: `name` walks to `otherName` (4 when no path); mode 1: `name` takes the other's place
+// at once and the others make room. 0 when either name is unknown, else 1.
+int BringCharacter(std::string_view name, std::string_view otherName, int mode);
 
 // ---- Control ----------------------------------------------------------------------------------
 

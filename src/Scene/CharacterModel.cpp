@@ -28,7 +28,9 @@ std::optional<render::ShadowInfo> ShadowOf(const CLightPro& light, const math::V
 
 }  // namespace
 
-Character::Character(std::unique_ptr<D3DMODEL> model_) : model(std::move(model_)) {}
+Character::Character(std::unique_ptr<D3DMODEL> model_) : model(std::move(model_)) {
+    if (model) model->footListener = this;
+}
 
 Character::~Character() {
     if (model) model->Release();

@@ -6,6 +6,7 @@
 #include "Scene/Camera.h"
 #include "Scene/Character.h"
 #include "Scene/GameDataFile.h"
+#include "Scene/PersonList.h"
 #include "Scene/SceneRules.h"
 #include "Scene/TextScan.h"
 #include "Scene/WalkingArea.h"
@@ -13,6 +14,7 @@
 #include "Scene/WorldFile.h"
 #include "app/state/GameState.h"
 #include "app/state/StartFiles.h"
+#include "logic/FollowUps.h"
 #include "media/Animation2D.h"
 #include "media/AudioPlay.h"
 #include "media/Fade.h"
@@ -198,9 +200,11 @@ bool EnterAct(World& world, const std::string& sceneName) {
         PreloadOtherScenes(*act, sceneName);
         ApplyActSpeeds(*act);
         CreatePathForCurAct();
+        ApplyPersonList(g_bRestoreFromSave);
     }
     if (!ReadWorldFile(world.worldFileName, world)) return false;
     world.loaded = true;
+    if (g_bRestoreFromSave) ApplyPersonList(true);
     return true;
 }
 
@@ -366,6 +370,7 @@ void GameLoadGameStep() {
     InstallGameMouse();
     g_GameStage = Game_Play;
     if (g_bNewGame) g_TutorialState = -9;
+    if (std::exchange(g_bNewGame, false)) logic::StartOpeningScript();
     g_InGameMenuState = 0;
 }
 
@@ -402,6 +407,7 @@ void GameChangeSceneStep() {
     if (actChange) EndLoadingScreen();
     g_GameStage = Game_Play;
     if (g_bRestoreFromSave) SetBrotherMode();
+    logic::FirePendingSceneEvent();
 }
 
 void RequestSceneChange(const std::string& scene, const std::string& camera, const std::string& startPoint) {

@@ -12,6 +12,7 @@
 #include "platform/math/Vector.h"
 
 struct Character;
+struct SceneEvents;
 
 // An oriented box of the world file: a ground (walkable), a wall (blocks, and hides shadows)
 // or an event board (a trigger zone).
@@ -71,6 +72,8 @@ struct World {
     std::string startPointName;
     // The stage scene has two path graphs; its current view picks one (0 first, 1 second).
     int pathGraph = 0;
+    // The event objects of the views' records, made by the event model on first use.
+    std::shared_ptr<SceneEvents> events;
 
     CameraScene* FindCamera(const std::string& viewName);
 };

@@ -7,11 +7,16 @@
 #include "app/Callbacks.h"
 #include "app/state/GameState.h"
 #include "media/Animation2D.h"
+#include "media/Credits.h"
+#include "media/IntroComic.h"
 #include "media/Fade.h"
 #include "media/Movie.h"
 #include "media/Music.h"
 #include "media/PictureSequence.h"
 #include "render/Camera.h"
+#include "save/SlotPicture.h"
+#include "story/HudShell.h"
+#include "ui/Menu.h"
 
 namespace app {
 
@@ -25,14 +30,22 @@ void DrawMovieFrame() {
     g_GameStage = Game_Title;
 }
 
-void DrawFrameContent(gfx::Device& device) {
+void DrawFrameContent(gfx::Device& device, float elapsedSeconds) {
     if (g_pLogoPicture) {
         render::g_Camera2D.Apply(device);
         g_pLogoPicture->DrawLayers(device);
+    } else if (g_pIntroComic) {
+        StepAndDrawIntroComic(device);
+    } else if (g_pCredits) {
+        StepAndDrawCredits(device);
     } else if (g_pMovie) {
         DrawMovieFrame();
-    } else if (g_pWorld) {
-        DrawScene(*g_pWorld);
+    } else {
+        if (g_pWorld) {
+            DrawScene(*g_pWorld);
+            DrawHud(elapsedSeconds);
+        }
+        RenderMenu(elapsedSeconds);
     }
 }
 
@@ -58,9 +71,11 @@ void OnFrameRender(gfx::Device& device, double, float elapsedSeconds) {
     if (MusicRampActive()) UpdateMusicRamp();
     if (!device.BeginScene()) return;
     device.Clear(kClearTargetAndDepth, 0x00000000, 1.0f, 0);
-    DrawFrameContent(device);
+    DrawFrameContent(device, elapsedSeconds);
     GetFade().UpdateAndDrawFade(device, elapsedSeconds);
     device.EndScene();
+    // The first frame after a save, drawn without the menu, becomes the slot's picture.
+    if (const std::optional<int> slot = TakeSlotPictureRequest()) WriteSlotPicture(*slot, device.ReadBackBuffer());
 }
 
 void OnLoadingFrameRender(gfx::Device& device, double, float elapsedSeconds) {

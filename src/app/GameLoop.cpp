@@ -1,16 +1,23 @@
 // The stage machine. Every idle pass runs the step of the current stage, before the frame.
 #include "app/GameLoop.h"
 
+#include "Scene/Character.h"
 #include "Scene/DrawScene.h"
+#include "Scene/GameEvent.h"
 #include "Scene/SceneLoading.h"
 #include "Scene/SceneReplay.h"
 #include "app/Callbacks.h"
+#include "app/MenuWiring.h"
 #include "story/GameUI.h"
 #include "app/state/GameState.h"
+#include "logic/FollowUps.h"
+#include "logic/Script.h"
+#include "logic/Timer.h"
 #include "media/Animation2D.h"
 #include "media/AudioPlay.h"
 #include "media/Fade.h"
 #include "media/Movie.h"
+#include "media/MouseCursor.h"
 #include "media/Music.h"
 #include "media/PictureSequence.h"
 #include "platform/sys/Clock.h"
@@ -18,6 +25,13 @@
 #include "platform/sys/Text.h"
 #include "platform/window/Framework.h"
 #include "platform/window/ReplayConditions.h"
+#include "story/Dialogue.h"
+#include "story/HudShell.h"
+#include "save/SaveFile.h"
+#include "save/SaveSlots.h"
+#include "save/Settings.h"
+#include "save/SlotScreens.h"
+#include "ui/Menu.h"
 
 namespace app {
 
@@ -29,8 +43,6 @@ constexpr int kLogoFadeInMs = 300;
 constexpr int kFadeOutFinished = 4;
 constexpr int kFadeInFinished = 2;
 constexpr const char* kLogoMovie = "Logo Movie 640_480.WMV";
-constexpr const char* kTitleMusic = "Title.wav";
-constexpr int kTitleMenuBuilt = 13;
 constexpr const char* kLoadingAnimations = "loadingAni.ani";
 
 int g_ReportedStage = -1;
@@ -77,7 +89,13 @@ std::unique_ptr<CAudioPlay> MakeChannel() {
 
 void TitleStep() {
     RemoveGameMouse();
-    if (g_TitleMenuState != 0) return;
+    if (g_TitleMenuState != 0) {
+        // The title comes back after the credits, which hid it.
+        if (g_pTitleMenu) g_pTitleMenu->EnsureTitleShown();
+        return;
+    }
+    // The options are known before the title music starts at their volume.
+    if (!g_pTitleMenu) LoadSettings();
     if (!g_pAudio0) {
         g_pAudio0 = MakeChannel();
         SwitchMusic(kTitleMusic);
@@ -85,13 +103,82 @@ void TitleStep() {
     for (auto* channel : {&g_pAudio1, &g_pAudio2, &g_pAudio3}) {
         if (!*channel) *channel = MakeChannel();
     }
-    if (!g_pLoadingAnis) g_pLoadingAnis = GetAnimationSet(kLoadingAnimations);
+    if (!g_pLoadingAnis) g_pLoadingAnis = GetPermanentAnimationSet(kLoadingAnimations);
     ApplyChannelVolumes();
     if (!g_pShadowTextures) {
         g_pShadowTextures = std::make_unique<ShadowTextures>();
         g_pShadowTextures->Create(*g_pDevice);
     }
-    g_TitleMenuState = kTitleMenuBuilt;
+    if (!g_pTitleMenu) {
+        InstallMenuServices();
+        g_pTitleMenu = std::make_unique<TitleMenu>(g_pDevice);
+        // The menu cursor takes the system cursor's place over the menus.
+        g_pFramework->ShowCursor(false);
+    } else {
+        // Back at the title from elsewhere (a saved game that could not be loaded).
+        g_InGameMenuState = menu::kStateTitle;
+        g_pTitleMenu->EnsureTitleShown();
+    }
+    LoadSlotPictures();
+    g_TitleMenuState = menu::kTitleBuilt;
+    g_pTitleMenu->MenuReturnTo = menu::kReturnToTitle;
+}
+
+// A game load starts with a new in-game cursor: it carries the pointer state the mouse
+// handler and the events read.
+void MakeGameCursor() {
+    g_pCursor.reset();
+    if (g_pFramework) g_pCursor = std::make_unique<CWinMouseCursor>(g_pFramework->GetCursor(), g_ExeDir);
+}
+
+// Characters, the HUD's frame and the conversation's: what play and scripts share.
+void UpdateWorldFrame() {
+    if (g_pRoles) UpdateCharacters();
+    UpdateHud();
+    DialogueTick();
+}
+
+void PlayStep() {
+    UpdateWorldFrame();
+    SelectAndDispatchEvents();
+    if (g_pCursor) g_pCursor->pointer.ClearClickMarks();
+    logic::TickTimers();
+}
+
+// The HUD's play panel is hidden once when a script begins, not every frame.
+bool g_ScriptPanelHidden = false;
+const ResetRegistration kScriptPanelReset([] { g_ScriptPanelHidden = false; });
+
+void EndScript() {
+    InstallGameMouse();
+    GetGameUI().hud.ShowPlayPanel(true);
+    g_ScriptPanelHidden = false;
+    g_GameStage = Game_Play;
+    g_bSpecialScript = false;
+    for (const char* name : {kFirstBrother, kSecondBrother}) {
+        if (Character* brother = FindCharacter(name)) {
+            brother->footDriven = true;
+            brother->running = false;
+        }
+    }
+    logic::RunScriptEndFollowUps(logic::g_Script.name);
+}
+
+void ScriptStep() {
+    RemoveGameMouse();
+    if (!g_ScriptPanelHidden) {
+        GetGameUI().hud.ShowPlayPanel(false);
+        g_ScriptPanelHidden = true;
+    }
+    UpdateWorldFrame();
+    const int result = logic::RunScriptFrame();
+    if (result == 2) {
+        platform::LogError("the script " + logic::g_Script.name + " could not load its scene; the game stops here");
+        g_ScriptPanelHidden = false;
+        g_GameStage = Game_Err;
+        return;
+    }
+    if (result == 1) EndScript();
 }
 
 void ErrorStep() {
@@ -105,10 +192,19 @@ void GameLoop() {
     if (g_pFramework && g_pFramework->IsDeviceLost()) return;
     switch (g_GameStage) {
         case Game_Intro: IntroStep(); break;
+        case Game_Play: PlayStep(); break;
+        case Game_Script: ScriptStep(); break;
         case Game_Title: TitleStep(); break;
         case Game_Err: ErrorStep(); break;
-        case Game_LoadGame: GameLoadGameStep(); break;
-        case Game_ChangeScene: GameChangeSceneStep(); break;
+        case Game_LoadGame:
+            MakeGameCursor();
+            if (PrepareGameLoad()) GameLoadGameStep();
+            ResumeRestoredMusic();
+            break;
+        case Game_ChangeScene:
+            GameChangeSceneStep();
+            ResumeRestoredMusic();
+            break;
         case Game_Molecule:
         case Game_Pairing:
         case Game_Picross:
@@ -135,7 +231,10 @@ void RegisterShellReplayConditions() {
     });
     RegisterFadeReplayCondition(registry);
     RegisterSceneReplayConditions(registry);
+    RegisterEventReplayConditions(registry);
     RegisterStoryReplayConditions();
+    RegisterSaveReplayConditions();
+    RegisterMenuReplayConditions();
 }
 
 }  // namespace app

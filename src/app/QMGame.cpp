@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Scene/Character.h"
 #include "Scene/SceneLoading.h"
 #include "app/Callbacks.h"
 #include "app/GameLoop.h"
@@ -12,6 +13,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Log.h"
 #include "platform/window/Framework.h"
+#include "save/SaveFile.h"
 
 namespace app {
 
@@ -59,13 +61,14 @@ void ApplyStartRequest(const StartRequest& start) {
         case StartKind::Intro: g_GameStage = Game_Intro; break;
         case StartKind::Title: g_GameStage = Game_Title; break;
         case StartKind::Scene: StartAtScene(start.scene, start.camera, start.startPoint); break;
+        case StartKind::Load:
+            g_LoadSlot = start.slot - 1;
+            g_bLoadSave = true;
+            g_GameStage = Game_LoadGame;
+            break;
         case StartKind::NewGame:
             g_bNewGame = true;
             g_GameStage = Game_LoadGame;
-            break;
-        default:
-            platform::LogWarning("this start is not available yet; starting with the title");
-            g_GameStage = Game_Title;
             break;
     }
 }
@@ -97,6 +100,7 @@ int RunGame(const Options& options) {
     RegisterCallbacks(framework);
     RegisterShellReplayConditions();
     InstallAnimationConditionEvaluators();
+    InstallCharacterHooks();
     const window::CreateResult created = framework.Create(MakeFrameworkOptions(options));
     if (created.status != window::CreateStatus::Ready) return ExitStatusFor(created);
 

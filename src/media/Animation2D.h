@@ -51,6 +51,8 @@ struct AnimationSet {
     std::vector<Animation2D> animations;
     std::string name;  // the name it was asked for: the cache key
     std::optional<AnimationView> view;  // set: scene placement; empty: screen placement
+    // Survives every trim, wherever it stands in the cache (sets that live as long as the program).
+    bool permanent = false;
 
     int count() const { return static_cast<int>(animations.size()); }
 };
@@ -81,11 +83,16 @@ public:
 // set kept, even when the file cannot be read (it then has no animations, and the problem is
 // shown once as a message naming the file).
 AnimationSet* GetAnimationSet(std::string_view name);
+// The same, kept by every trim: for holders that live as long as the program (the animated
+// buttons of the HUD and the menus, the loading screen), whose pointers must never dangle
+// whatever was loaded before them.
+AnimationSet* GetPermanentAnimationSet(std::string_view name);
 // The same with scene placement through `camera`, copied into the set before loading.
 AnimationSet* GetAnimationSetInView(std::string_view name, const render::Camera3D& camera);
 
-// Keeps the permanent sets and pictures and releases the rest (a new act, back to the menus).
-// Pictures that a permanent set shows are kept too, whatever their place in the cache.
+// Keeps the first kPermanentAnimationSets sets, the sets marked permanent and the permanent
+// pictures, and releases the rest (a new act, back to the menus). Pictures that a kept set
+// shows are kept too, whatever their place in the cache.
 void TrimCaches();
 // Shutdown.
 void ReleaseAllAnimationSets();

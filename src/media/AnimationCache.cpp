@@ -186,18 +186,26 @@ AnimationSet* GetAnimationSetInView(std::string_view name, const render::Camera3
     return LoadIntoCache(name, MakeAnimationView(camera));
 }
 
+AnimationSet* GetPermanentAnimationSet(std::string_view name) {
+    AnimationSet* set = GetAnimationSet(name);
+    if (set) set->permanent = true;
+    return set;
+}
+
 void TrimCaches() {
     auto lock = LockCaches();
+    std::vector<std::unique_ptr<AnimationSet>> kept;
+    for (size_t i = 0; i < g_AnimationSets.size(); ++i) {
+        if (i < kPermanentAnimationSets || g_AnimationSets[i]->permanent) kept.push_back(std::move(g_AnimationSets[i]));
+    }
+    g_AnimationSets = std::move(kept);
     size_t keepImages = kPermanentImages;
-    for (size_t i = 0; i < std::min(kPermanentAnimationSets, g_AnimationSets.size()); ++i) {
-        for (const Animation2D& animation : g_AnimationSets[i]->animations) {
+    for (const auto& set : g_AnimationSets) {
+        for (const Animation2D& animation : set->animations) {
             for (const AnimFrame& frame : animation.frames) {
                 if (frame.imageIndex >= 0) keepImages = std::max(keepImages, static_cast<size_t>(frame.imageIndex) + 1);
             }
         }
-    }
-    if (g_AnimationSets.size() > kPermanentAnimationSets) {
-        g_AnimationSets.erase(g_AnimationSets.begin() + kPermanentAnimationSets, g_AnimationSets.end());
     }
     TrimImageCache(keepImages);
 }

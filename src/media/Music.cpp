@@ -63,6 +63,11 @@ void StartMusicRamp(float targetFactor, float durationMs) {
 
 bool MusicRampActive() { return g_MusicRamp.active; }
 
+void CancelMusicRamp() {
+    g_MusicRamp = {};
+    g_MusicFactor = 1.0f;
+}
+
 void UpdateMusicRamp() {
     MusicRamp& ramp = g_MusicRamp;
     if (!ramp.active) return;

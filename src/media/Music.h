@@ -4,6 +4,9 @@
 // scripts and the credits start.
 #include <string>
 
+// The title screen's music, in the music folder.
+inline constexpr const char* kTitleMusic = "Title.wav";
+
 // Plays "Sound\BackGroundMusic\<fileName>" of the data directory on the music channel unless
 // that piece is already recorded there; a piece that is recorded but has stopped starts again.
 // The channel records the name when it plays, an empty name when it cannot be loaded. Returns
@@ -20,3 +23,6 @@ void ApplyChannelVolumes();
 void StartMusicRamp(float targetFactor, float durationMs);
 void UpdateMusicRamp();
 bool MusicRampActive();
+// Drops a ramp that is still running and puts the factor back to 1, so that a ramp meant for
+// one piece does not go on to fade or stop the next.
+void CancelMusicRamp();

@@ -98,6 +98,13 @@ void PictureSequence::BuildQuad(int layer) {
         *device_, MakeLayerQuad(parameters.colour, parameters.width, parameters.height, parameters.rect));
 }
 
+void PictureSequence::ClearLayerQuad(int layer) {
+    Remembered().quads.at(layer) = {};
+    if (!quads_[layer]) return;
+    std::lock_guard lock(device_->Mutex());
+    quads_[layer].reset();
+}
+
 void PictureSequence::SetLayerPosition(int layer, float x, float y) { positions_.at(layer) = {x, y}; }
 
 void PictureSequence::DrawLayers(gfx::Device& device) {

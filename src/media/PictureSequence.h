@@ -64,6 +64,9 @@ public:
     void SetLayer0Quad(int width, int height, gfx::Color colour, const TextureRect& rect);
     void SetLayer1Quad(int width, int height, gfx::Color colour, const TextureRect& rect);
     void SetLayer2Quad(int width, int height, gfx::Color colour, const TextureRect& rect);
+    // Takes a layer's quad away (the layer is not drawn) and forgets its parameters, so the
+    // device's return does not bring it back.
+    void ClearLayerQuad(int layer);
     // Moves a layer (pixels, x right, y up).
     void SetLayerPosition(int layer, float x, float y);
 

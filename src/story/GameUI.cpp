@@ -20,14 +20,21 @@ const ResetRegistration kGameUIReset([] { GameUIOwner().reset(); });
 
 }  // namespace
 
-GameUI::GameUI() : GameUI(story::LoadStoryTables(), story::LoadJournalData()) {}
+GameUI::GameUI() : GameUI(story::LoadStoryTables(), story::LoadJournalData()) {
+    conversation.rules = story::LoadDialogueRules();
+    hud.content = story::LoadHudContent();
+    hud.LoadPictures();
+}
 
 GameUI::GameUI(story::StoryTables tables, story::JournalData journal)
     : CaseNotes(std::move(journal.caseNotes)), Quests(std::move(journal.quests)), tables_(std::move(tables)) {}
 
 GameUI& GetGameUI() {
     std::unique_ptr<GameUI>& owner = GameUIOwner();
-    if (!owner) owner = std::make_unique<GameUI>();
+    if (!owner) {
+        owner = std::make_unique<GameUI>();
+        ConnectGameUI(*owner);
+    }
     return *owner;
 }
 

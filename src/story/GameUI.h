@@ -1,9 +1,9 @@
 #pragma once
 // The in-game interface object: one for the whole game, made the first time anything asks for
-// it. This part holds the story's data side: the items and clues the player holds, the item in
-// the hand, the combination list, the journal and the gained-item popup's state, with the
-// operations events, scripts, conversations and puzzles call. The HUD draws from these members
-// and adds its dialogs to the class.
+// it. It holds the story's data side: the items and clues the player holds, the item in the
+// hand, the combination list, the journal and the gained-item popup's state, with the
+// operations events, scripts, conversations and puzzles call; the HUD's six dialogs (Hud); and
+// the dialogue table with the conversation's state (Conversation).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "story/Conversation.h"
+#include "story/Hud.h"
 #include "story/Journal.h"
 #include "story/StoryTables.h"
 
@@ -29,6 +31,8 @@ struct StoryServices {
     std::function<bool(int slot)> slotOverlayShown;
     // The inventory changed: the HUD takes the first shown slot from its scroll bar and redraws.
     std::function<void(GameUI& ui)> inventoryChanged;
+    // Opens the in-game menu (the HUD's menu button, a right click in play).
+    std::function<void()> openGameMenu;
 };
 extern StoryServices g_StoryServices;
 
@@ -106,6 +110,10 @@ public:
     std::string PopupText;
     std::string PopupPicture;
 
+    // The HUD's dialogs and the conversation drawn on them (after the data they show).
+    Hud hud{*this};
+    Conversation conversation{*this, hud};
+
 private:
     bool SlotIsEmpty(int index) const;
     void PickUp(int index);
@@ -123,6 +131,9 @@ private:
 
 // The game's one GameUI, made (and its data loaded) on first use.
 GameUI& GetGameUI();
+// Connects the game's GameUI to the game: the story's services, the device the HUD draws on.
+void ConnectGameUI(GameUI& ui);
 
-// Replay conditions "clue NAME", "noclue NAME", "item NAME" and "noitem NAME".
+// Replay conditions "clue NAME", "noclue NAME", "item NAME" and "noitem NAME", and the
+// conversation's "talking" and "line ID".
 void RegisterStoryReplayConditions();

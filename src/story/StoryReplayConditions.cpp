@@ -1,5 +1,6 @@
 #include "platform/window/ReplayConditions.h"
 #include "story/GameUI.h"
+#include "story/HudShell.h"
 
 namespace {
 
@@ -21,4 +22,5 @@ void RegisterStoryReplayConditions() {
     registry.Register("noclue", HeldCondition("noclue", &GameUI::HasClue, false));
     registry.Register("item", HeldCondition("item", &GameUI::HasItem, true));
     registry.Register("noitem", HeldCondition("noitem", &GameUI::HasItem, false));
+    RegisterDialogueReplayConditions();
 }

@@ -57,7 +57,7 @@ CDXUTAniButton* AddAniButton(gui::Dialog& dialog, void* userData) {
 }
 
 bool SetAnimation(CDXUTAniButton& button, std::string_view fileName) {
-    button.Animation = GetAnimationSet(fileName);
+    button.Animation = GetPermanentAnimationSet(fileName);
     if (button.Animation != nullptr) {
         for (Animation2D& animation : button.Animation->animations) {
             ResizeAnimation(animation, button.Width(), button.Height());

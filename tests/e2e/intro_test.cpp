@@ -8,7 +8,7 @@ namespace {
 constexpr uint32_t kLogoMoon = 0x6C6469;     // the pale disc behind the logo's name
 constexpr uint32_t kLogoSky = 0x121628;      // the top of the logo's sky
 constexpr uint32_t kMovieParchment = 0xECDEBC;  // the movie's background, scaled to the screen
-constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kTitleSky = 0x2C2540;  // the title picture's sky between the buttons and the moon
 
 TEST(Intro, LogoThenFadeThenMovieThenTitle) {
     const e2e::GameRun run = e2e::RunReplay(R"(
@@ -25,6 +25,7 @@ expect stage Game_Intro
 screenshot movie
 until stage Game_Title within 200
 until music Title.wav within 5
+frames 60                  # the title menu has faded in
 screenshot title
 )");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -33,7 +34,8 @@ screenshot title
     EXPECT_TRUE(e2e::ColourNear(e2e::PixelAt(logo, 0, 0), kLogoSky)) << std::hex << e2e::PixelAt(logo, 0, 0);
     const image::Image movie = run.Screenshot("movie");
     EXPECT_TRUE(e2e::ColourNear(e2e::PixelAt(movie, 20, 20), kMovieParchment, 12)) << std::hex << e2e::PixelAt(movie, 20, 20);
-    EXPECT_TRUE(e2e::ColourNear(e2e::PixelAt(run.Screenshot("title"), 512, 384), kBlack));
+    EXPECT_TRUE(e2e::ColourNear(e2e::PixelAt(run.Screenshot("title"), 512, 384), kTitleSky))
+        << std::hex << e2e::PixelAt(run.Screenshot("title"), 512, 384);
 }
 
 TEST(Intro, EscapeDuringTheMovieGoesToTheTitleWithItsMusic) {

@@ -1,6 +1,16 @@
 #pragma once
 // The parts of the demo game, each written by its own file of the generator.
+#include <string>
+
 #include "DemoOutput.h"
+
+namespace scene {
+struct WorldFileSpec;
+struct GameDataView;
+}  // namespace scene
+namespace render {
+class Camera3D;
+}
 
 namespace demo {
 
@@ -11,5 +21,19 @@ void WriteLoadingContent(DemoOutput& out);
 void WriteStoryContent(DemoOutput& out);
 // The scenes of both acts: worlds, game data, lights, painted backgrounds, the act list.
 void WriteSceneContent(DemoOutput& out);
+// The menu pictures, the credits and the new-game comic.
+void WriteMenuContent(DemoOutput& out);
+// Act 1's events (EventContent.cpp): stand points and click areas the scenes add, and the
+// opening script, the follow-up table and the event sounds.
+void AddActOneStandPoints(const std::string& scene, scene::WorldFileSpec& world);
+void AddActOneEvents(const std::string& scene, const std::string& view, const render::Camera3D& camera,
+                     scene::GameDataView& gd);
+void WriteEventContent(DemoOutput& out);
+// The NPCs standing in the scenes (WalkContent.cpp): the warden in the Hall's doorway.
+void AddWalkingCast(const std::string& scene, scene::WorldFileSpec& world);
+// Dialogue files, voices, the HUD's content and the warden's talk area (after the scenes).
+void WriteDialogueContent(DemoOutput& out);
+// The new game's person list and the save rules.
+void WriteSaveContent(DemoOutput& out);
 
 }  // namespace demo

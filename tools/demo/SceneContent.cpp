@@ -277,7 +277,9 @@ void WriteViewPictures(DemoOutput& out, SetPainter& painter, const DemoScene& sc
     }
 }
 
-void WriteScene(DemoOutput& out, SetPainter& painter, const DemoScene& scene) {
+void WriteScene(DemoOutput& out, SetPainter& painter, DemoScene scene) {
+    AddActOneStandPoints(scene.name, scene.world);
+    AddWalkingCast(scene.name, scene.world);
     out.WriteEightBit("XWF/" + scene.name + ".xwf", scene::WriteWorldFile(scene.world));
     out.WriteBytes("Light/" + scene.name + ".lit", WriteLightFile(scene.set.lights));
     scene::GameDataSpec data;
@@ -291,7 +293,15 @@ void WriteScene(DemoOutput& out, SetPainter& painter, const DemoScene& scene) {
         for (const Exit& exit : scene.exits) {
             gd.clickAreas.push_back({PlainEvent(exit.name, "changescene", exit.target), ScreenOutline(view.camera, exit.outline)});
         }
-        for (const auto& [board, clue] : scene.boards) gd.boardEvents.push_back({PlainEvent(board, "clue", clue)});
+        // A board has no hit test: it fires while its conditions hold, so it asks for the clue it gives
+        // not to be owned yet.
+        for (const auto& [board, clue] : scene.boards) {
+            EventRecord event = PlainEvent(board, "clue", clue);
+            event.keys[0] = "ClueCondition";
+            event.values[0] = "N_" + clue.substr(2);
+            gd.boardEvents.push_back({event});
+        }
+        AddActOneEvents(scene.name, view.name, view.camera, gd);
     }
     out.WriteBytes("GameLoader/" + scene.name + ".gd", scene::WriteGameDataFile(data));
 }

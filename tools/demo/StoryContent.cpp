@@ -188,6 +188,8 @@ struct DemoClue {
 // never written into a saved game.
 const DemoClue kClues[] = {
     {"MetWarden", "The warden at the gate will not let us in."},
+    {"SawTheGate", "The manor's gate stands at the end of the path."},
+    {"StoodOnTheRug", "The rug in the hall is worn through in one spot."},
     {"KeyFound", "A brass key was hidden in the planter."},
     {"GateOpened", "The gate is open."},
     {"HallEntered", "We are inside the hall."},

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         demo::WriteLoadingContent(out);
         demo::WriteStoryContent(out);
         demo::WriteSceneContent(out);
+        demo::WriteMenuContent(out);
+        demo::WriteEventContent(out);
+        demo::WriteDialogueContent(out);
+        demo::WriteSaveContent(out);
         std::printf("qm_demo: wrote the demo game into %s\n", argv[1]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qm_demo: %s\n", error.what());

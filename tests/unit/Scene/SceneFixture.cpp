@@ -249,6 +249,8 @@ void SceneFixture::StartGame() {
     PersonInfo& guard = g_PersonList.emplace_back();
     guard.name = "NPC_Guard";
     guard.scene = "Yard";
+    // Entering the act puts every listed person where his record says: where the world file has him.
+    guard.position = {0, 0, 300};
     g_GameStage = Game_LoadGame;
     GameLoadGameStep();
 }

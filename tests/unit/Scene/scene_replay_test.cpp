@@ -6,6 +6,7 @@
 #include "Scene/SceneReplay.h"
 #include "Scene/World.h"
 #include "SceneFixture.h"
+#include "WalkFixture.h"
 #include "app/state/GameState.h"
 #include "platform/window/Messages.h"
 #include "platform/window/ReplayConditions.h"
@@ -53,6 +54,29 @@ TEST(SceneReplay, DebugKeysStepThroughViewsAndScenes) {
     EXPECT_EQ(g_NextStartPoint, "Door");
     GameChangeSceneStep();
     EXPECT_EQ(g_pWorld->name, "Porch");
+}
+
+TEST(SceneReplay, NearAndMovingFollowACharactersWalk) {
+    walktest::WalkFixture fixture;
+    window::ConditionRegistry registry;
+    RegisterSceneReplayConditions(registry);
+    const auto near = Bind(registry, "near", {"Rowan", "320", "120.5", "10"});
+    const auto moving = Bind(registry, "moving", {"Rowan"});
+    EXPECT_FALSE(near() || moving());  // nobody of that name yet
+    Character& rowan = fixture.Add("Rowan", {320, 0, 320});
+    EXPECT_FALSE(near() || moving());
+    ASSERT_TRUE(WalkTo(rowan, {320, 0, 120}, true));
+    fixture.Frame();
+    EXPECT_TRUE(moving());
+    EXPECT_TRUE(fixture.FramesUntil([&] { return near(); }, 200));
+    fixture.Frames(5);
+    EXPECT_FALSE(moving());
+    EXPECT_TRUE(near());
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"Rowan", "1", "2"}, {"Rowan", "x", "2", "3"}, {"Rowan", "1", "2", "nan"}, {}}) {
+        EXPECT_FALSE((*registry.Find("near"))(wrong).error.empty());
+    }
+    EXPECT_FALSE((*registry.Find("moving"))({"Rowan", "Tobin"}).error.empty());
 }
 
 }  // namespace

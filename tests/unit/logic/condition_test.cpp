@@ -7,17 +7,25 @@
 
 namespace {
 
-// Holds the clue "GateOpen", the item "Lamp" in the inventory and "Key" in the hand.
-GameUI StoryWithKeyInHand() {
+story::StoryTables KeyStoryTables() {
     story::StoryTables tables;
     tables.clues = {{"GateOpen", "The gate is open.", ""}, {"MetWarden", "", ""}};
     tables.items = {{"Lamp", "", "", "Lamp.tga"}, {"Key", "", "", "Key.tga"}};
-    GameUI ui(std::move(tables));
+    return tables;
+}
+
+// Holds the clue "GateOpen", the item "Lamp" in the inventory and "Key" in the hand.
+void HoldKeyInHand(GameUI& ui) {
     ui.GrantClues("G_GateOpen");
     ui.GrantItems("G_Lamp;G_Key", false);
     ui.ClickInventorySlot(1);  // picks up the key
-    return ui;
 }
+
+// A GameUI is bound to its HUD and cannot be copied, so each test makes its own in place.
+struct StoryWithKeyInHand {
+    StoryWithKeyInHand() { HoldKeyInHand(ui); }
+    GameUI ui{KeyStoryTables()};
+};
 
 class BrothersSource {
 public:
@@ -29,7 +37,8 @@ private:
 };
 
 TEST(Condition, ClueAndItemExpressionsTestTheirOwnStores) {
-    const GameUI ui = StoryWithKeyInHand();
+    const StoryWithKeyInHand story;
+    const GameUI& ui = story.ui;
     ASSERT_EQ(ui.HandItem.name, "Key");
     struct Case {
         const char* kind;
@@ -84,7 +93,8 @@ TEST(Condition, WithoutACharacterSystemTheBrothersStandAsANewGameStarts) {
 }
 
 TEST(Condition, AnEventHoldsOnlyWhenEveryConditionHolds) {
-    const GameUI ui = StoryWithKeyInHand();
+    const StoryWithKeyInHand story;
+    const GameUI& ui = story.ui;
     EXPECT_TRUE(CheckConditions({}, ui));
     EXPECT_TRUE(CheckConditions({{"ClueCondition", "H_GateOpen"}, {"ItemCondition", "H_Key"}, {"GetItem", "G_x"}}, ui));
     EXPECT_FALSE(CheckConditions({{"ClueCondition", "H_GateOpen"}, {"ItemCondition", "N_Lamp"}}, ui));
@@ -99,7 +109,8 @@ TEST(Condition, AnimationsShowByTheGamesClueAndItemConditions) {
     Animation2D animation;
     animation.clueCondition = "H_GateOpen";
     EXPECT_FALSE(AnimationConditionsHold(animation));
-    GetGameUI() = StoryWithKeyInHand();
+    GetGameUI().ClueCells.push_back({"GateOpen", "The gate is open.", ""});
+    GetGameUI().HandItem = {"Key", "", "", "Key.tga"};
     EXPECT_TRUE(AnimationConditionsHold(animation));
     animation.itemCondition = "N_Key";
     EXPECT_FALSE(AnimationConditionsHold(animation));

@@ -245,6 +245,21 @@ TEST_F(AnimationCacheTest, TrimmingNeverTakesAPictureFromASetThatStays) {
     EXPECT_FALSE(FindImage("scene.tga"));
 }
 
+TEST_F(AnimationCacheTest, ASetAskedForAsPermanentSurvivesTrimsWhereverItStands) {
+    LoadWithPictures("Hud.ani", {"hud.tga"});
+    LoadWithPictures("loadingAni.ani", {"loading.tga"});
+    LoadWithPictures("Scene.ani", {"scene.tga"});
+    LoadWithPictures("Button.ani", {"button.tga"});
+    AnimationSet* button = GetPermanentAnimationSet("Button.ani");  // loaded before: marks it
+    LoadWithPictures("Later.ani", {"later.tga"});
+    TrimCaches();
+    ASSERT_EQ(g_AnimationSets.size(), 3u);
+    EXPECT_EQ(g_AnimationSets[2].get(), button);
+    EXPECT_EQ(GetAnimationSet("Button.ani"), button);
+    TrimCaches();
+    EXPECT_EQ(g_AnimationSets.size(), 3u);
+}
+
 TEST_F(AnimationCacheTest, SetsNamedInTheAutoStartListStartAtOnce) {
     Write("2DOBJ/AutoStart.txt",
           platform::Utf8ToUtf16Le("# scene overlays that play from the start\r\n\r\n  Gate\\Fountain  \r\n", true));

@@ -3,6 +3,7 @@
 
 #include "StoryTesting.h"
 #include "app/state/GameState.h"
+#include "media/AnimationFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Log.h"
 #include "platform/window/ReplayConditions.h"
@@ -82,6 +83,15 @@ protected:
         dir.WriteText("CombineList.txt", "Lamp,Oil_Can,Lit_Lamp,NULL\nend");
         dir.WriteUtf16("DCL.csv", "note\r\nFirst note\r\n");
         dir.WriteUtf16("quest.csv", "Q,3,Text,More\r\n,a,b,c\r\n");
+        // The dialogue rules, the HUD's tables, its font and its pointer animation.
+        dir.WriteUtf16("DialogFile/DialogueRules.csv", "rule,id,value\r\nnpc,NPC_Warden,1\r\n");
+        dir.WriteUtf16("UI/Places.csv", "scene,place,music,condition\r\nGate,The Gate,gate.wav,\r\n");
+        dir.WriteUtf16("UI/TimeOfDay.csv", "condition,text\r\n,Time: 08:30\r\n");
+        dir.WriteUtf16("UI/TravelMap.csv", "button,place,condition,scene,camera,startpoint,x,y\r\n101,Gate,,Gate.gd,C1,P1,10,20\r\n");
+        dir.WriteUtf16("UI/Phone.csv", "contact,condition,line,clues\r\nMaud,,1PM01,\r\n");
+        dir.WriteBytes("2DOBJ/HudPointer.ani", WriteAnimationFile({}));
+        std::filesystem::create_directories(dir.path() / "Font");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir.path() / "Font" / "vornt.ttf");
     }
 
     TempDataDir dir;
@@ -104,7 +114,9 @@ TEST_F(StoryDataFolder, GameUIReadsEveryTableOfTheDataFolder) {
     EXPECT_EQ(ui.CaseNotes, Names{"First note"});
     ASSERT_EQ(ui.Quests.size(), 1u);
     EXPECT_EQ(ui.Quests[0].number, 3);
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    // Nothing is missing or damaged: the only line says which font the HUD's font file holds.
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Lines().front();
+    EXPECT_TRUE(log.Contains("registered: family \"DejaVu Sans\""));
 
     ui.GrantItems("G_Lamp;G_Oil_Can", false);
     ui.ClickInventorySlot(0);

@@ -1,0 +1,68 @@
+// The warden's conversation played headless on the demo game: a voiced line with its
+// subtitles, a question chosen from the menu, the clue its answer grants, the topic gone once
+// heard, and the farewell that ends the talk.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "GameProcess.h"
+
+namespace {
+
+// Where the demo puts things on the 1024 by 768 screen.
+const std::string kClickWarden = "click 650 495";    // the warden's talk area at the Gate
+const std::string kClickAnywhere = "click 512 300";  // skips a line
+const std::string kClickChoice1 = "click 160 658";   // the question lines of the subtitle bar
+const std::string kClickChoice2 = "click 160 688";
+
+std::string Replay(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+int Luma(uint32_t rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); }
+
+TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
+    const e2e::GameRun run = e2e::RunReplay(
+        Replay({"frames 3", "expect notalking", "expect noclue MetWarden", kClickWarden, "until line 1GTWD01 within 30",
+                "expect talking", "screenshot greeting",
+                // A click cuts the voice short; the menu follows and waits (past the choice guard).
+                kClickAnywhere, "frames 30", "expect talking", "screenshot menu",
+                // "Who are you?": the warden answers and grants the clue; the talk ends after it.
+                kClickChoice1, "until line 1GTWDA1 within 30", "expect clue MetWarden", kClickAnywhere,
+                "until notalking within 100", "frames 2", "screenshot after",
+                // Again: the question heard is gone, so the farewell moved up to the second line.
+                kClickWarden, "until line 1GTWD01 within 30", kClickAnywhere, "frames 30", kClickChoice2,
+                "until line 1GTWDBY2 within 30", kClickAnywhere, "until notalking within 100", "expect clue MetWarden"}),
+        {"--start", "scene:Gate,GateCam1,Gate"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    // The subtitle bar darkens the bottom of the screen while a line or the menu shows and is
+    // out of view once the talk is over.
+    const int after = Luma(e2e::PixelAt(run.Screenshot("after"), 600, 760));
+    EXPECT_LT(Luma(e2e::PixelAt(run.Screenshot("greeting"), 600, 760)) + 60, after);
+    EXPECT_LT(Luma(e2e::PixelAt(run.Screenshot("menu"), 600, 760)) + 60, after);
+}
+
+TEST(Conversation, ALineGrantsAnItemThatThePopupShowsForFourSecondsAndTheInventoryOpens) {
+    const e2e::GameRun run = e2e::RunReplay(
+        Replay({"frames 3", kClickWarden, "until line 1GTWD01 within 30", kClickAnywhere, "frames 30",
+                // "Has anyone gone in lately?": without the key found, the warden hands over a letter.
+                kClickChoice2, "until line 1GTWDA3b within 30", "expect item Sealed_Envelope", "frames 2",
+                "screenshot popup", "frames 180", "screenshot still", "frames 30", "screenshot gone",
+                kClickAnywhere, "until notalking within 100",
+                // The envelope in the inventory: a double click on its slot opens it.
+                "click 40 120", "frames 10", "click 359 231", "frames 2", "click 359 231", "frames 5",
+                "expect item Letter", "expect item Photograph", "expect noitem Sealed_Envelope"}),
+        {"--start", "scene:Gate,GateCam1,Gate"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    // The popup's frame (327..769 by 450..610) shows for four seconds from the item, then goes.
+    const auto popupShown = [&](const char* shot) {
+        return !e2e::ColourNear(e2e::PixelAt(run.Screenshot(shot), 340, 600), e2e::PixelAt(run.Screenshot("gone"), 340, 600), 8);
+    };
+    EXPECT_TRUE(popupShown("popup"));
+    EXPECT_TRUE(popupShown("still"));
+}
+
+}  // namespace
