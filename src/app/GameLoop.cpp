@@ -87,20 +87,12 @@ std::unique_ptr<CAudioPlay> MakeChannel() {
     return channel;
 }
 
-void TitleStep() {
-    RemoveGameMouse();
-    if (g_TitleMenuState != 0) {
-        // The title comes back after the credits, which hid it.
-        if (g_pTitleMenu) g_pTitleMenu->EnsureTitleShown();
-        return;
-    }
-    // The options are known before the title music starts at their volume.
-    if (!g_pTitleMenu) LoadSettings();
-    if (!g_pAudio0) {
-        g_pAudio0 = MakeChannel();
-        SwitchMusic(kTitleMusic);
-    }
-    for (auto* channel : {&g_pAudio1, &g_pAudio2, &g_pAudio3}) {
+// What the title sets up once and every later stage relies on: the options, the four sound
+// channels, the loading animations, the shadow textures, the menu object and the slot pictures.
+void PrepareShell() {
+    // The options are known before any channel plays at their volume.
+    LoadSettings();
+    for (auto* channel : {&g_pAudio0, &g_pAudio1, &g_pAudio2, &g_pAudio3}) {
         if (!*channel) *channel = MakeChannel();
     }
     if (!g_pLoadingAnis) g_pLoadingAnis = GetPermanentAnimationSet(kLoadingAnimations);
@@ -109,19 +101,41 @@ void TitleStep() {
         g_pShadowTextures = std::make_unique<ShadowTextures>();
         g_pShadowTextures->Create(*g_pDevice);
     }
+    InstallMenuServices();
+    g_pTitleMenu = std::make_unique<TitleMenu>(g_pDevice);
+    // The menu cursor takes the system cursor's place over the menus.
+    g_pFramework->ShowCursor(false);
+    LoadSlotPictures();
+}
+
+void TitleStep() {
+    RemoveGameMouse();
+    if (g_TitleMenuState != 0) {
+        // The title comes back after the credits, which hid it.
+        if (g_pTitleMenu) g_pTitleMenu->EnsureTitleShown();
+        return;
+    }
     if (!g_pTitleMenu) {
-        InstallMenuServices();
-        g_pTitleMenu = std::make_unique<TitleMenu>(g_pDevice);
-        // The menu cursor takes the system cursor's place over the menus.
-        g_pFramework->ShowCursor(false);
+        PrepareShell();
+        SwitchMusic(kTitleMusic);
     } else {
         // Back at the title from elsewhere (a saved game that could not be loaded).
         g_InGameMenuState = menu::kStateTitle;
         g_pTitleMenu->EnsureTitleShown();
+        LoadSlotPictures();
     }
-    LoadSlotPictures();
     g_TitleMenuState = menu::kTitleBuilt;
     g_pTitleMenu->MenuReturnTo = menu::kReturnToTitle;
+}
+
+// A game started without the title (--start) gets what the title would have set up, with the
+// title itself out of sight, so sound, the loading screen and the in-game menu work as usual.
+void PrepareShellWithoutTitle() {
+    if (g_pTitleMenu) return;
+    PrepareShell();
+    g_pTitleMenu->ShowTitle(false);
+    g_pTitleMenu->ShowCursor(false);
+    g_TitleMenuState = g_bLoadSave ? menu::kTitleLoad : menu::kTitleNewGame;
 }
 
 // A game load starts with a new in-game cursor: it carries the pointer state the mouse
@@ -197,6 +211,7 @@ void GameLoop() {
         case Game_Title: TitleStep(); break;
         case Game_Err: ErrorStep(); break;
         case Game_LoadGame:
+            PrepareShellWithoutTitle();
             MakeGameCursor();
             if (PrepareGameLoad()) GameLoadGameStep();
             ResumeRestoredMusic();

@@ -132,4 +132,12 @@ TEST(Menus, OptionsConfirmedSurviveARestart) {
     EXPECT_EQ(FileBytes(second / "save" / "settings.txt"), written);
 }
 
+TEST(Menus, AGameStartedWithoutTheTitleStillHasItsInGameMenu) {
+    const e2e::GameRun run = e2e::RunReplay(Replay({"until stage Game_Play within 50", "frames 5", "expect menu 0",
+                                                    "key ESC", "frames 3", "expect menu 1", "key ESC", "frames 3",
+                                                    "expect menu 0", "expect stage Game_Play"}),
+                                            {"--start", "scene:Gate,GateCam1,Gate"});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
+}
+
 }  // namespace
