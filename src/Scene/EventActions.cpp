@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kViewFadeOutMs = 500;
 constexpr int kViewFadeInMs = 500;
-constexpr int kFadeOutFinished = 4;
 constexpr const char* kStartPointMessage = "Check SP_NAME with .F or .L,,.L represent Leader, .F represent follower";
 
 uint32_t ParseUnsigned(std::string_view text) {

@@ -40,8 +40,6 @@ namespace {
 constexpr uint32_t kLogoShowMs = 2000;
 constexpr int kLogoFadeOutMs = 500;
 constexpr int kLogoFadeInMs = 300;
-constexpr int kFadeOutFinished = 4;
-constexpr int kFadeInFinished = 2;
 constexpr const char* kLogoMovie = "Logo Movie 640_480.WMV";
 constexpr const char* kLoadingAnimations = "loadingAni.ani";
 

@@ -32,8 +32,6 @@ namespace logic {
 
 namespace {
 
-constexpr int kFadeOutFinished = 4;
-constexpr int kFadeInFinished = 2;
 constexpr int kSceneFadeOutMs = 500;
 constexpr int kSceneFadeInUnits = 300;
 constexpr const char* kMusicVolumeSoundsFile = "GameLoader\\MusicVolumeSounds.txt";

@@ -46,6 +46,10 @@ bool DrawLayerQuad(gfx::Device& device, gfx::VertexBuffer& quad);
 
 // ---- The fade --------------------------------------------------------------------------------
 
+// FadeState values that callers wait for.
+inline constexpr int kFadeOutFinished = 4;  // black is reached
+inline constexpr int kFadeInFinished = 2;   // the picture is back
+
 class CFade {
 public:
     enum Mode : int { kHoldingBlack = 0, kFadingOut = 1, kFadingIn = 2, kFinished = 3 };

@@ -17,7 +17,6 @@ namespace {
 
 const ResetRegistration kComicReset([] { g_pIntroComic.reset(); });
 
-constexpr int kFadeOutFinished = 4;
 constexpr int kChannels = 4;
 constexpr gfx::Color kWhite = 0x00FFFFFF;
 constexpr int kScreenWidth = 1024;
