@@ -94,6 +94,12 @@ GameRun RunReplay(const std::string& replay, const std::vector<std::string>& ext
     return run;
 }
 
+std::string ReplayOf(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 uint32_t PixelAt(const image::Image& picture, int x, int y) {
     if (picture.levels.empty() || x < 0 || y < 0 || x >= picture.width || y >= picture.height) return 0xFFFFFFFF;
     const uint8_t* p = &picture.levels[0].data[(static_cast<size_t>(y) * picture.width + x) * 4];

@@ -2,6 +2,7 @@
 // Runs the real program as a child process and collects what it printed and its exit status;
 // replays run headless on the demo data with a fixed step, each in a folder of its own.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ GameRun RunGame(const std::vector<std::string>& arguments, int timeoutSeconds = 
 // Runs `replay` (the text of a replay file) on the demo data: --headless --fixed-dt 0.02, saves
 // and screenshots in a fresh folder named after the test, plus `extraArguments`.
 GameRun RunReplay(const std::string& replay, const std::vector<std::string>& extraArguments = {});
+
+// A replay's text from its lines.
+std::string ReplayOf(std::initializer_list<std::string> lines);
 
 // The colour of one pixel of a screenshot, as 0xRRGGBB.
 uint32_t PixelAt(const image::Image& picture, int x, int y);

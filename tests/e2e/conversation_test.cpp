@@ -16,17 +16,11 @@ const std::string kClickAnywhere = "click 512 300";  // skips a line
 const std::string kClickChoice1 = "click 160 658";   // the question lines of the subtitle bar
 const std::string kClickChoice2 = "click 160 688";
 
-std::string Replay(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 int Luma(uint32_t rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); }
 
 TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
     const e2e::GameRun run = e2e::RunReplay(
-        Replay({"frames 3", "expect notalking", "expect noclue MetWarden", kClickWarden, "until line 1GTWD01 within 30",
+        e2e::ReplayOf({"frames 3", "expect notalking", "expect noclue MetWarden", kClickWarden, "until line 1GTWD01 within 30",
                 "expect talking", "screenshot greeting",
                 // A click cuts the voice short; the menu follows and waits (past the choice guard).
                 kClickAnywhere, "frames 30", "expect talking", "screenshot menu",
@@ -47,7 +41,7 @@ TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
 
 TEST(Conversation, ALineGrantsAnItemThatThePopupShowsForFourSecondsAndTheInventoryOpens) {
     const e2e::GameRun run = e2e::RunReplay(
-        Replay({"frames 3", kClickWarden, "until line 1GTWD01 within 30", kClickAnywhere, "frames 30",
+        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 30", kClickAnywhere, "frames 30",
                 // "Has anyone gone in lately?": without the key found, the warden hands over a letter.
                 kClickChoice2, "until line 1GTWDA3b within 30", "expect item Sealed_Envelope", "frames 2",
                 "screenshot popup", "frames 180", "screenshot still", "frames 30", "screenshot gone",

@@ -16,16 +16,10 @@ constexpr const char* kCupboard = "134 417";
 constexpr const char* kLampHook = "705 333";
 constexpr const char* kClock = "346 313";
 
-std::string Replay(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 std::string Click(const char* where) { return std::string("click ") + where; }
 
 TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
-    const e2e::GameRun run = e2e::RunReplay(Replay({
+    const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
                                                 "frames 2",
                                                 "expect stage Game_Script",
                                                 "expect noitem Lamp",
@@ -59,7 +53,7 @@ TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
 }
 
 TEST(Events, ViewsChangeThroughAFadeAndAWalk) {
-    const e2e::GameRun run = e2e::RunReplay(Replay({
+    const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
                                                 "frames 3",
                                                 Click(kLampPostNear),
                                                 "frames 2",
@@ -75,7 +69,7 @@ TEST(Events, ViewsChangeThroughAFadeAndAWalk) {
 }
 
 TEST(Events, TheClockChimesOnItsTimer) {
-    const e2e::GameRun run = e2e::RunReplay(Replay({
+    const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
                                                 "frames 3",
                                                 Click(kClock),
                                                 "frames 5",

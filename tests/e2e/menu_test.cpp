@@ -23,12 +23,6 @@ constexpr const char* kNoShadows = "132 489";
 constexpr const char* kClickSkipsOff = "235 621";
 constexpr uint32_t kComicParchment = 0xECDEBC;  // the gutter between a comic page's panels
 
-std::string Replay(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 std::vector<uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -66,7 +60,7 @@ fs::path FreshFolder(const std::string& name) {
 
 TEST(Menus, ANewGamePlaysTheComicAndLoadsTheGame) {
     // The comic and the game load take a while on a busy machine.
-    const e2e::GameRun run = RunInFolder(FreshFolder("new_game"), Replay({
+    const e2e::GameRun run = RunInFolder(FreshFolder("new_game"), e2e::ReplayOf({
         "until stage Game_Title within 5", "frames 10", std::string("click ") + kNewGame, "frames 1",
         "expect stage Game_NewGameComic", "expect music Prologue.wav", "until fade 4 within 60", "frames 260",
         "screenshot page", "until stage Game_LoadGame within 3000", "until stage Game_Script within 300",
@@ -79,7 +73,7 @@ TEST(Menus, ANewGamePlaysTheComicAndLoadsTheGame) {
 }
 
 TEST(Menus, EscapeDuringTheComicGoesStraightToTheGameLoad) {
-    const e2e::GameRun run = e2e::RunReplay(Replay({
+    const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
         "until stage Game_Title within 5", "frames 10", std::string("click ") + kNewGame,
         "until fade 4 within 60", "frames 100", "key ESC",
         // The load follows at once instead of after the comic's twenty seconds.
@@ -90,7 +84,7 @@ TEST(Menus, EscapeDuringTheComicGoesStraightToTheGameLoad) {
 
 TEST(Menus, TheCreditsRunToTheirEndAndTheTitleComesBack) {
     // Half a minute of credits at 50 frames a second: longer than most replays take.
-    const e2e::GameRun run = RunInFolder(FreshFolder("credits"), Replay({
+    const e2e::GameRun run = RunInFolder(FreshFolder("credits"), e2e::ReplayOf({
         "until stage Game_Title within 5", "frames 10", std::string("click ") + kCredits, "frames 1",
         "expect stage Game_Credits", "expect music Credits.wav", "until stage Game_Title within 3000",
         "expect music Title.wav", "expect menu -1", "frames 30", "screenshot title",
@@ -102,7 +96,7 @@ TEST(Menus, TheCreditsRunToTheirEndAndTheTitleComesBack) {
 }
 
 TEST(Menus, EscapeDuringTheCreditsReturnsToTheTitleWithItsMusic) {
-    const e2e::GameRun run = e2e::RunReplay(Replay({
+    const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
         "until stage Game_Title within 5", "frames 10", std::string("click ") + kCredits, "frames 300", "key ESC",
         "frames 1", "expect stage Game_Title", "expect music Title.wav", "expect menu -1",
     }), {"--start", "title"});
@@ -110,7 +104,7 @@ TEST(Menus, EscapeDuringTheCreditsReturnsToTheTitleWithItsMusic) {
 }
 
 TEST(Menus, OptionsConfirmedSurviveARestart) {
-    const e2e::GameRun first = e2e::RunReplay(Replay({
+    const e2e::GameRun first = e2e::RunReplay(e2e::ReplayOf({
         "until stage Game_Title within 5", "frames 10", std::string("click ") + kOptions, "frames 5",
         "expect menu 6", std::string("click ") + kNoShadows, std::string("click ") + kClickSkipsOff,
         "click 190 229",  // one step down the music slider's track: 82 of 100
@@ -124,7 +118,7 @@ TEST(Menus, OptionsConfirmedSurviveARestart) {
     const fs::path second = first.folder / "second";
     fs::create_directories(second / "save");
     fs::copy_file(first.folder / "save" / "settings.txt", second / "save" / "settings.txt");
-    const e2e::GameRun again = RunInFolder(second, Replay({
+    const e2e::GameRun again = RunInFolder(second, e2e::ReplayOf({
         "until stage Game_Title within 5", "frames 10", std::string("click ") + kOptions, "frames 5",
         std::string("click ") + kOptionsOk, "frames 2", "expect menu -1",
     }));
@@ -133,7 +127,7 @@ TEST(Menus, OptionsConfirmedSurviveARestart) {
 }
 
 TEST(Menus, AGameStartedWithoutTheTitleStillHasItsInGameMenu) {
-    const e2e::GameRun run = e2e::RunReplay(Replay({"until stage Game_Play within 50", "frames 5", "expect menu 0",
+    const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({"until stage Game_Play within 50", "frames 5", "expect menu 0",
                                                     "key ESC", "frames 3", "expect menu 1", "key ESC", "frames 3",
                                                     "expect menu 0", "expect stage Game_Play"}),
                                             {"--start", "scene:Gate,GateCam1,Gate"});

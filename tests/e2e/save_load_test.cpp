@@ -21,18 +21,12 @@ constexpr const char* kFirstRow = "363 204";
 constexpr const char* kSaveOrLoadButton = "599 742";
 constexpr const char* kYes = "452 429";
 
-std::string Replay(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 TEST(SaveAndLoad, AGameSavedInPlayLoadsFromTheTitle) {
     const fs::path saves = fs::temp_directory_path() / ("quillmoor_e2e_saves_" + std::to_string(::getpid()));
     fs::remove_all(saves);
     const std::vector<std::string> sharedSaves = {"--save-dir", saves.string(), "--start", "title"};
 
-    const e2e::GameRun saving = e2e::RunReplay(Replay({
+    const e2e::GameRun saving = e2e::RunReplay(e2e::ReplayOf({
                                                    "until stage Game_Title within 100",
                                                    "frames 10",
                                                    std::string("click ") + kNewGame,
@@ -62,7 +56,7 @@ TEST(SaveAndLoad, AGameSavedInPlayLoadsFromTheTitle) {
     EXPECT_EQ(picture.value->width, 216);
     EXPECT_EQ(picture.value->height, 162);
 
-    const e2e::GameRun loading = e2e::RunReplay(Replay({
+    const e2e::GameRun loading = e2e::RunReplay(e2e::ReplayOf({
                                                     "until stage Game_Title within 100",
                                                     "frames 10",
                                                     std::string("click ") + kLoadGame,
