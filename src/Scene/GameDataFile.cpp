@@ -172,10 +172,10 @@ void WriteView(const GameDataView& view, std::string& text) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteGameDataFile(const GameDataSpec& spec) {
-    std::string text = "<SceneInfo " + spec.worldFile + " >\r\n";
-    if (spec.sceneId) text += "<SceneID>= " + std::to_string(*spec.sceneId) + "\r\n";
-    for (const GameDataView& view : spec.views) WriteView(view, text);
+std::vector<uint8_t> WriteGameDataFile(const GameDataPlan& plan) {
+    std::string text = "<SceneInfo " + plan.worldFile + " >\r\n";
+    if (plan.sceneId) text += "<SceneID>= " + std::to_string(*plan.sceneId) + "\r\n";
+    for (const GameDataView& view : plan.views) WriteView(view, text);
     return platform::Utf8ToUtf16Le(text, true);
 }
 

@@ -83,13 +83,13 @@ struct GameDataView {
     std::optional<AttributeRecord> attribute;
 };
 
-struct GameDataSpec {
+struct GameDataPlan {
     std::string worldFile;
     std::optional<int> sceneId;
     std::vector<GameDataView> views;
 };
 
 // The file's bytes (UTF-16LE with a byte-order mark, CR LF line ends).
-std::vector<uint8_t> WriteGameDataFile(const GameDataSpec& spec);
+std::vector<uint8_t> WriteGameDataFile(const GameDataPlan& plan);
 
 }  // namespace scene

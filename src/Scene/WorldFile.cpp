@@ -304,9 +304,9 @@ std::string PlacedEntity(const std::string& name, const char* type, const math::
     return EntityLine(name, type, extra) + "  " + MatrixText(fileMatrix) + more + "</Entity>\n";
 }
 
-void WriteCameras(const WorldFileSpec& spec, std::string& text) {
-    text += "<CameraChunk Number=\"" + std::to_string(spec.cameras.size()) + "\">\n";
-    for (const WorldCamera& entry : spec.cameras) {
+void WriteCameras(const WorldFilePlan& plan, std::string& text) {
+    text += "<CameraChunk Number=\"" + std::to_string(plan.cameras.size()) + "\">\n";
+    for (const WorldCamera& entry : plan.cameras) {
         const render::Camera3D& c = entry.camera;
         text += EntityLine(entry.name, "CAMERA");
         text += "  <position>" + VectorText({c.eye.x, c.eye.y, -c.eye.z}) + "</position>\n";
@@ -321,26 +321,26 @@ void WriteCameras(const WorldFileSpec& spec, std::string& text) {
     text += "</CameraChunk>\n";
 }
 
-void WriteBoxesAndPoints(const WorldFileSpec& spec, std::string& text) {
+void WriteBoxesAndPoints(const WorldFilePlan& plan, std::string& text) {
     text += "<BoxChunk>\n";
-    for (const WorldBox& box : spec.boxes) {
+    for (const WorldBox& box : plan.boxes) {
         text += PlacedEntity(box.name, "BOX", FlipBoxMatrix(box.matrix), "", "  <Property Size= " + VectorText(box.size) + " />\n");
     }
-    for (const WorldPoint& point : spec.points) {
+    for (const WorldPoint& point : plan.points) {
         if (point.kind == PointKind::StandPoint) text += PlacedEntity(point.name, "STARTPOINT", FlipPointMatrix(point.matrix));
     }
     text += "</BoxChunk>\n";
 }
 
-void WriteModels(const WorldFileSpec& spec, std::string& text) {
-    text += "<ModelChunk Number=\"" + std::to_string(spec.modelFiles.size()) + "\">\n";
-    for (size_t i = 0; i < spec.modelFiles.size(); ++i) {
-        text += "  <Model ID=\"" + std::to_string(i) + "\"><File>" + spec.modelFiles[i] + "</File></Model>\n";
+void WriteModels(const WorldFilePlan& plan, std::string& text) {
+    text += "<ModelChunk Number=\"" + std::to_string(plan.modelFiles.size()) + "\">\n";
+    for (size_t i = 0; i < plan.modelFiles.size(); ++i) {
+        text += "  <Model ID=\"" + std::to_string(i) + "\"><File>" + plan.modelFiles[i] + "</File></Model>\n";
     }
-    for (const WorldModel& model : spec.models) {
+    for (const WorldModel& model : plan.models) {
         text += PlacedEntity(model.name, "MODEL", FlipPointMatrix(model.matrix), " ID=\"" + std::to_string(model.modelId) + "\"");
     }
-    for (const WorldPoint& point : spec.points) {
+    for (const WorldPoint& point : plan.points) {
         if (point.kind == PointKind::StartPoint) text += PlacedEntity(point.name, "MODEL", FlipPointMatrix(point.matrix));
     }
     text += "</ModelChunk>\n";
@@ -348,11 +348,11 @@ void WriteModels(const WorldFileSpec& spec, std::string& text) {
 
 }  // namespace
 
-std::string WriteWorldFile(const WorldFileSpec& spec) {
+std::string WriteWorldFile(const WorldFilePlan& plan) {
     std::string text = "<Scene>\n";
-    WriteCameras(spec, text);
-    WriteBoxesAndPoints(spec, text);
-    WriteModels(spec, text);
+    WriteCameras(plan, text);
+    WriteBoxesAndPoints(plan, text);
+    WriteModels(plan, text);
     return text + "</Scene>\n";
 }
 

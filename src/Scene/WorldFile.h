@@ -84,11 +84,11 @@ struct WorldPoint {
 
 struct WorldModel {
     std::string name;  // "Rowan", "Tobin", a name holding "NPC", or any other (a model slot)
-    int modelId = 0;   // index into WorldFileSpec::modelFiles
+    int modelId = 0;   // index into WorldFilePlan::modelFiles
     math::Matrix matrix = math::Identity();  // game coordinates
 };
 
-struct WorldFileSpec {
+struct WorldFilePlan {
     std::vector<WorldCamera> cameras;
     std::vector<WorldBox> boxes;
     std::vector<WorldPoint> points;
@@ -96,8 +96,8 @@ struct WorldFileSpec {
     std::vector<WorldModel> models;
 };
 
-// The file's text; reading it back gives the records of the spec.
-std::string WriteWorldFile(const WorldFileSpec& spec);
+// The file's text; reading it back gives the records of the plan.
+std::string WriteWorldFile(const WorldFilePlan& plan);
 
 // The file's signs: the matrix of a box as the file stores it, and back (the change is its
 // own inverse).

@@ -5,7 +5,7 @@
 #include "DemoOutput.h"
 
 namespace scene {
-struct WorldFileSpec;
+struct WorldFilePlan;
 struct GameDataView;
 }  // namespace scene
 namespace render {
@@ -25,12 +25,12 @@ void WriteSceneContent(DemoOutput& out);
 void WriteMenuContent(DemoOutput& out);
 // Act 1's events (EventContent.cpp): stand points and click areas the scenes add, and the
 // opening script, the follow-up table and the event sounds.
-void AddActOneStandPoints(const std::string& scene, scene::WorldFileSpec& world);
+void AddActOneStandPoints(const std::string& scene, scene::WorldFilePlan& world);
 void AddActOneEvents(const std::string& scene, const std::string& view, const render::Camera3D& camera,
                      scene::GameDataView& gd);
 void WriteEventContent(DemoOutput& out);
 // The NPCs standing in the scenes (WalkContent.cpp): the warden in the Hall's doorway.
-void AddWalkingCast(const std::string& scene, scene::WorldFileSpec& world);
+void AddWalkingCast(const std::string& scene, scene::WorldFilePlan& world);
 // Dialogue files, voices, the HUD's content and the warden's talk area (after the scenes).
 void WriteDialogueContent(DemoOutput& out);
 // The new game's person list and the save rules.

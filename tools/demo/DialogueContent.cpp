@@ -370,12 +370,12 @@ void AddWardenEvents(DemoOutput& out) {
     std::ifstream file(out.PathOf(name), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const GameDataFile parsed = ParseGameDataFile(bytes, name);
-    scene::GameDataSpec spec;
+    scene::GameDataPlan plan;
     for (const GameDataEntry& entry : parsed.entries) {
-        if (entry.kind == GameDataEntry::Kind::SceneInfo) spec.worldFile = entry.worldFile;
-        if (entry.kind == GameDataEntry::Kind::SceneId) spec.sceneId = entry.sceneId;
+        if (entry.kind == GameDataEntry::Kind::SceneInfo) plan.worldFile = entry.worldFile;
+        if (entry.kind == GameDataEntry::Kind::SceneId) plan.sceneId = entry.sceneId;
         if (entry.kind != GameDataEntry::Kind::Camera) continue;
-        scene::GameDataView& view = spec.views.emplace_back();
+        scene::GameDataView& view = plan.views.emplace_back();
         view.camera = entry.camera.name;
         if (!entry.camera.attributes.empty()) view.attribute = entry.camera.attributes.front();
         for (const ClickAreaRecord& area : entry.camera.clickAreas) {
@@ -390,7 +390,7 @@ void AddWardenEvents(DemoOutput& out) {
         EventRecord open = PlainEvent("WardenOpensGate", "clue", "G_GateOpened");
         view.clickAreas.push_back({open, {{-20, -20}, {-10, -20}, {-10, -10}, {-20, -10}}});
     }
-    out.WriteBytes(name, scene::WriteGameDataFile(spec));
+    out.WriteBytes(name, scene::WriteGameDataFile(plan));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ void WriteOpeningScript(DemoOutput& out) {
                 {"Phone", "PlayMotion", "Rowan", "Cellphone_1", "0", "0", "0", "1", "Back"},
                 {"Back", "ChangeCameraF", "GateCam1", "0", "0", "0", "1", "Gift"},
                 {"Gift", "Item", "G_Lamp", "0", "0", "0", "0"}});
-    scene::WorldFileSpec world;
+    scene::WorldFilePlan world;
     world.cameras.push_back({"GateCam1", scene::ViewCamera({0, 270, -1250}, {0, 110, 0})});
     world.points.push_back({scene::PointKind::StandPoint, "POS_RowanMark_1", math::Translation(-60, 0, -60)});
     world.points.push_back({scene::PointKind::StandPoint, "POS_TobinMark_1", math::Translation(70, 0, -110)});
@@ -163,7 +163,7 @@ void WriteEventSounds(DemoOutput& out) {
 
 }  // namespace
 
-void AddActOneStandPoints(const std::string& scene, scene::WorldFileSpec& world) {
+void AddActOneStandPoints(const std::string& scene, scene::WorldFilePlan& world) {
     if (scene == "Gate") world.points.push_back({scene::PointKind::StandPoint, "POS_Planter_1", math::Translation(-320, 0, 250)});
 }
 

@@ -67,7 +67,7 @@ void WriteIntroContent(DemoOutput& out) {
     const Canvas logo = PaintLogo();
     out.WriteBytes("UI/logo.tga", image::EncodeTga(logo.rgba(), logo.width(), logo.height(), true));
 
-    MovieSpec movie;
+    MoviePlan movie;
     movie.frameCount = 75;
     movie.paintFrame = [&movie](int frame) { return PaintLogoMovieFrame(frame, movie.frameCount); };
     movie.sound = LogoChime(3.0);

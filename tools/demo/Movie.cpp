@@ -29,14 +29,14 @@ bool RunProgram(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-void EncodeWmv(const MovieSpec& spec, const std::filesystem::path& target) {
+void EncodeWmv(const MoviePlan& plan, const std::filesystem::path& target) {
     const std::filesystem::path work = target.parent_path() / (".movie-" + target.stem().string());
     std::filesystem::create_directories(work);
     const std::filesystem::path frames = work / "frames.rgb";
     {
         std::ofstream out(frames, std::ios::binary);
-        for (int i = 0; i < spec.frameCount; ++i) {
-            const Canvas canvas = spec.paintFrame(i);
+        for (int i = 0; i < plan.frameCount; ++i) {
+            const Canvas canvas = plan.paintFrame(i);
             const auto& rgba = canvas.rgba();
             std::vector<char> rgb;
             rgb.reserve(rgba.size() / 4 * 3);
@@ -46,11 +46,11 @@ void EncodeWmv(const MovieSpec& spec, const std::filesystem::path& target) {
     }
     std::vector<std::string> command = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y",
                                         "-f", "rawvideo", "-pix_fmt", "rgb24",
-                                        "-s", std::to_string(spec.width) + "x" + std::to_string(spec.height),
-                                        "-r", std::to_string(spec.framesPerSecond), "-i", frames.string()};
-    if (!spec.sound.samples.empty()) {
+                                        "-s", std::to_string(plan.width) + "x" + std::to_string(plan.height),
+                                        "-r", std::to_string(plan.framesPerSecond), "-i", frames.string()};
+    if (!plan.sound.samples.empty()) {
         const std::filesystem::path sound = work / "sound.wav";
-        const platform::Bytes wav = EncodeWav(spec.sound);
+        const platform::Bytes wav = EncodeWav(plan.sound);
         std::ofstream(sound, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
         command.insert(command.end(), {"-i", sound.string(), "-c:a", "wmav2", "-b:a", "64k", "-flags:a", "+bitexact"});
     }

@@ -9,7 +9,7 @@
 
 namespace demo {
 
-struct MovieSpec {
+struct MoviePlan {
     int width = 640;
     int height = 480;
     int framesPerSecond = 25;
@@ -20,6 +20,6 @@ struct MovieSpec {
 
 // Encodes the movie into `target`; throws when FFmpeg fails. The output is bit-exact for the
 // same input and FFmpeg version.
-void EncodeWmv(const MovieSpec& spec, const std::filesystem::path& target);
+void EncodeWmv(const MoviePlan& plan, const std::filesystem::path& target);
 
 }  // namespace demo

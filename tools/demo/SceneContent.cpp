@@ -53,7 +53,7 @@ struct DemoScene {
     std::string name;
     SceneSet set;
     std::vector<View> views;
-    scene::WorldFileSpec world;
+    scene::WorldFilePlan world;
     std::vector<Exit> exits;
     std::vector<std::pair<std::string, std::string>> boards;  // event board, clue it gives
 };
@@ -85,14 +85,14 @@ LightRecord Lamp(const char* name, Vec3 position, gfx::ColorValue colour, float 
 
 math::Matrix At(float x, float z) { return math::Translation(x, 0, z); }
 
-void AddBrothers(scene::WorldFileSpec& world) {
+void AddBrothers(scene::WorldFilePlan& world) {
     world.modelFiles = {RoleModelName("Rowan"), RoleModelName("Tobin")};
     world.models.push_back({"Rowan", 0, At(0, 0)});
     world.models.push_back({"Tobin", 1, At(0, 0)});
 }
 
 // Start points "<name>.L" for the leader and "<name>.F" for the follower, both facing the camera.
-void AddStart(scene::WorldFileSpec& world, const std::string& name, Vec3 leader, Vec3 follower) {
+void AddStart(scene::WorldFilePlan& world, const std::string& name, Vec3 leader, Vec3 follower) {
     world.points.push_back({PointKind::StartPoint, "SP_" + name + ".L", At(leader.x, leader.z)});
     world.points.push_back({PointKind::StartPoint, "SP_" + name + ".F", At(follower.x, follower.z)});
 }
@@ -125,7 +125,7 @@ DemoScene Gate() {
     View side{"GateCam2", scene::ViewCamera({-700, 260, -700}, {100, 100, 250}), false, Vec3{440, 285, 300}};
     s.views = {wide, side};
 
-    scene::WorldFileSpec& w = s.world;
+    scene::WorldFilePlan& w = s.world;
     for (const View& view : s.views) w.cameras.push_back({view.name, view.camera});
     w.boxes.push_back({BoxKind::Ground, "Ground_Court", At(0, -60), {1100, 10, 760}});
     w.boxes.push_back({BoxKind::Ground, "Ground_GatePath", At(0, 390), {200, 10, 120}});
@@ -169,7 +169,7 @@ DemoScene Hall() {
     View mirror{"HallCam2", scene::ViewCamera({-400, 220, -450}, {600, 150, 0}), false, std::nullopt};
     s.views = {wide, mirror};
 
-    scene::WorldFileSpec& w = s.world;
+    scene::WorldFilePlan& w = s.world;
     for (const View& view : s.views) w.cameras.push_back({view.name, view.camera});
     w.boxes.push_back({BoxKind::Ground, "Ground_Hall", At(0, -20), {1150, 10, 860}});
     w.boxes.push_back({BoxKind::Wall, "Wall_Back", At(0, 470), {1300, 340, 30}});
@@ -202,7 +202,7 @@ DemoScene Study() {
     s.set.sky = {18, 14, 12};
 
     s.views = {{"StudyCam", scene::ViewCamera({0, 240, -900}, {0, 110, 100}), false, std::nullopt}};
-    scene::WorldFileSpec& w = s.world;
+    scene::WorldFilePlan& w = s.world;
     w.cameras.push_back({"StudyCam", s.views[0].camera});
     w.boxes.push_back({BoxKind::Ground, "Ground_Study", At(0, -40), {950, 10, 700}});
     w.boxes.push_back({BoxKind::Wall, "Wall_Desk", At(250, 60), {220, 80, 110}});
@@ -282,7 +282,7 @@ void WriteScene(DemoOutput& out, SetPainter& painter, DemoScene scene) {
     AddWalkingCast(scene.name, scene.world);
     out.WriteEightBit("XWF/" + scene.name + ".xwf", scene::WriteWorldFile(scene.world));
     out.WriteBytes("Light/" + scene.name + ".lit", WriteLightFile(scene.set.lights));
-    scene::GameDataSpec data;
+    scene::GameDataPlan data;
     data.worldFile = scene.name + ".xwf";
     for (const View& view : scene.views) {
         scene::GameDataView& gd = data.views.emplace_back();

@@ -20,7 +20,7 @@ constexpr float kWardenZ = 445;
 
 }  // namespace
 
-void AddWalkingCast(const std::string& scene, scene::WorldFileSpec& world) {
+void AddWalkingCast(const std::string& scene, scene::WorldFilePlan& world) {
     if (scene != "Hall") return;
     world.modelFiles.push_back(RoleModelName("Warden"));
     const int modelId = static_cast<int>(world.modelFiles.size()) - 1;

@@ -30,24 +30,24 @@ using scene::PointKind;
 
 Matrix At(float x, float y, float z) { return math::Translation(x, y, z); }
 
-scene::WorldFileSpec BrothersWorld(const std::string& cameraName, const std::string& startPoint) {
-    scene::WorldFileSpec spec;
-    spec.cameras.push_back({cameraName, scene::ViewCamera({0, 200, -600}, {0, 50, 0})});
-    spec.boxes.push_back({BoxKind::Ground, "Ground_Floor", At(0, 0, 0), {800, 10, 600}});
-    spec.points.push_back({PointKind::StartPoint, "SP_" + startPoint + ".L", At(-40, 0, 0)});
-    spec.points.push_back({PointKind::StartPoint, "SP_" + startPoint + ".F", At(40, 0, 0)});
-    spec.modelFiles = {"Role\\Rowan\\Rowan.xmf", "Role\\Tobin\\Tobin.xmf"};
-    spec.models.push_back({"Rowan", 0, At(0, 0, 0)});
-    spec.models.push_back({"Tobin", 1, At(0, 0, 0)});
-    return spec;
+scene::WorldFilePlan BrothersWorld(const std::string& cameraName, const std::string& startPoint) {
+    scene::WorldFilePlan plan;
+    plan.cameras.push_back({cameraName, scene::ViewCamera({0, 200, -600}, {0, 50, 0})});
+    plan.boxes.push_back({BoxKind::Ground, "Ground_Floor", At(0, 0, 0), {800, 10, 600}});
+    plan.points.push_back({PointKind::StartPoint, "SP_" + startPoint + ".L", At(-40, 0, 0)});
+    plan.points.push_back({PointKind::StartPoint, "SP_" + startPoint + ".F", At(40, 0, 0)});
+    plan.modelFiles = {"Role\\Rowan\\Rowan.xmf", "Role\\Tobin\\Tobin.xmf"};
+    plan.models.push_back({"Rowan", 0, At(0, 0, 0)});
+    plan.models.push_back({"Tobin", 1, At(0, 0, 0)});
+    return plan;
 }
 
-scene::GameDataSpec PlainGameData(const std::string& worldFile, const std::string& view,
+scene::GameDataPlan PlainGameData(const std::string& worldFile, const std::string& view,
                                   const AttributeRecord& attribute) {
-    scene::GameDataSpec spec;
-    spec.worldFile = worldFile;
-    spec.views.push_back({view, {}, {}, attribute});
-    return spec;
+    scene::GameDataPlan plan;
+    plan.worldFile = worldFile;
+    plan.views.push_back({view, {}, {}, attribute});
+    return plan;
 }
 
 std::vector<uint8_t> OnePictureAnimation(const std::string& picture) {
@@ -176,30 +176,30 @@ void SceneFixture::Remove(std::string_view name) const {
     platform::ForgetAllDirectoryListings();
 }
 
-scene::WorldFileSpec SceneFixture::YardWorld() {
-    scene::WorldFileSpec spec;
-    spec.cameras.push_back({"YardWide", scene::ViewCamera({0, 150, -500}, {0, 50, 0})});
-    spec.cameras.push_back({"YardNear", scene::ViewCamera({200, 120, -300}, {0, 60, 0})});
-    spec.boxes.push_back({BoxKind::Ground, "Ground_Yard", At(0, 0, 0), {800, 10, 600}});
-    spec.boxes.push_back({BoxKind::Wall, "Wall_Hedge", At(0, 0, 120), {300, 200, 20}});
-    spec.boxes.push_back({BoxKind::EventBoard, "EventBoard_Path", At(0, 0, 200), {100, 50, 100}});
-    spec.points.push_back({PointKind::StandPoint, "POS_Bench_Left", At(-100, 0, 50)});
-    spec.points.push_back({PointKind::StartPoint, "SP_Gate.L", At(-50, 0, -100)});
-    spec.points.push_back({PointKind::StartPoint, "SP_Gate.F", At(50, 0, -100) * math::Identity()});
-    spec.points.push_back({PointKind::StartPoint, "SP_Path.L", At(-50, 0, 250)});
-    spec.points.push_back({PointKind::StartPoint, "SP_Path.F", At(50, 0, 250)});
-    spec.modelFiles = {"Role\\Rowan\\Rowan.xmf", "Role\\Tobin\\Tobin.xmf", "Role\\NPC_Guard\\NPC_Guard.xmf"};
-    spec.models.push_back({"Rowan", 0, At(0, 0, 0)});
-    spec.models.push_back({"Tobin", 1, At(0, 0, 0)});
-    spec.models.push_back({"NPC_Guard", 2, At(0, 0, 300)});
-    spec.models.push_back({"Lantern", 0, At(100, 0, 100)});
-    return spec;
+scene::WorldFilePlan SceneFixture::YardWorld() {
+    scene::WorldFilePlan plan;
+    plan.cameras.push_back({"YardWide", scene::ViewCamera({0, 150, -500}, {0, 50, 0})});
+    plan.cameras.push_back({"YardNear", scene::ViewCamera({200, 120, -300}, {0, 60, 0})});
+    plan.boxes.push_back({BoxKind::Ground, "Ground_Yard", At(0, 0, 0), {800, 10, 600}});
+    plan.boxes.push_back({BoxKind::Wall, "Wall_Hedge", At(0, 0, 120), {300, 200, 20}});
+    plan.boxes.push_back({BoxKind::EventBoard, "EventBoard_Path", At(0, 0, 200), {100, 50, 100}});
+    plan.points.push_back({PointKind::StandPoint, "POS_Bench_Left", At(-100, 0, 50)});
+    plan.points.push_back({PointKind::StartPoint, "SP_Gate.L", At(-50, 0, -100)});
+    plan.points.push_back({PointKind::StartPoint, "SP_Gate.F", At(50, 0, -100) * math::Identity()});
+    plan.points.push_back({PointKind::StartPoint, "SP_Path.L", At(-50, 0, 250)});
+    plan.points.push_back({PointKind::StartPoint, "SP_Path.F", At(50, 0, 250)});
+    plan.modelFiles = {"Role\\Rowan\\Rowan.xmf", "Role\\Tobin\\Tobin.xmf", "Role\\NPC_Guard\\NPC_Guard.xmf"};
+    plan.models.push_back({"Rowan", 0, At(0, 0, 0)});
+    plan.models.push_back({"Tobin", 1, At(0, 0, 0)});
+    plan.models.push_back({"NPC_Guard", 2, At(0, 0, 300)});
+    plan.models.push_back({"Lantern", 0, At(100, 0, 100)});
+    return plan;
 }
 
-scene::GameDataSpec SceneFixture::YardGameData() {
-    scene::GameDataSpec spec;
-    spec.worldFile = "Yard.xwf";
-    spec.sceneId = 1;
+scene::GameDataPlan SceneFixture::YardGameData() {
+    scene::GameDataPlan plan;
+    plan.worldFile = "Yard.xwf";
+    plan.sceneId = 1;
     scene::GameDataView wide;
     wide.camera = "YardWide";
     wide.clickAreas.push_back({PlainEvent("ToPorch", "ChangeScene", "Porch_PorchCam_Door"), {{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
@@ -211,8 +211,8 @@ scene::GameDataSpec SceneFixture::YardGameData() {
     scene::GameDataView near;
     near.camera = "YardNear";
     near.attribute = AttributeRecord{"YardNearAttr", "Click Here", "", "", "Yard.lit", "x", "Yes"};
-    spec.views = {wide, near};
-    return spec;
+    plan.views = {wide, near};
+    return plan;
 }
 
 void SceneFixture::WriteGame() {

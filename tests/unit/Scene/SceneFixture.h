@@ -42,9 +42,9 @@ public:
     void WriteGame();
     // WriteGame, the guard's person record (he is in Yard), then a game load.
     void StartGame();
-    // The world spec of each scene, as WriteGame writes them.
-    static scene::WorldFileSpec YardWorld();
-    static scene::GameDataSpec YardGameData();
+    // The world plan of each scene, as WriteGame writes them.
+    static scene::WorldFilePlan YardWorld();
+    static scene::GameDataPlan YardGameData();
 
     // Messages shown while the fixture lives.
     const std::vector<std::string>& Messages() const { return messages_.Texts(); }

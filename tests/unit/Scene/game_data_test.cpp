@@ -101,20 +101,20 @@ TEST(GameData, EventRecordsFollowTheColumnsOfTheirKind) {
 }
 
 TEST(GameData, WrittenFilesReadBack) {
-    const scene::GameDataSpec spec = scenetest::SceneFixture::YardGameData();
-    const GameDataFile file = ParseGameDataFile(scene::WriteGameDataFile(spec), "Yard.gd");
+    const scene::GameDataPlan plan = scenetest::SceneFixture::YardGameData();
+    const GameDataFile file = ParseGameDataFile(scene::WriteGameDataFile(plan), "Yard.gd");
     ASSERT_EQ(file.entries.size(), 4u);
     EXPECT_EQ(file.entries[0].worldFile, "Yard.xwf");
     EXPECT_EQ(file.entries[1].sceneId, 1);
     const GameDataCamera& wide = file.entries[2].camera;
-    ASSERT_EQ(wide.clickAreas.size(), spec.views[0].clickAreas.size());
+    ASSERT_EQ(wide.clickAreas.size(), plan.views[0].clickAreas.size());
     for (size_t i = 0; i < wide.clickAreas.size(); ++i) {
         EXPECT_EQ(MakeEventRecord(wide.clickAreas[i].values, kClickAreaColumns).value_or(EventRecord{}).name,
-                  i == 2 ? "" : spec.views[0].clickAreas[i].event.name);
-        EXPECT_EQ(wide.clickAreas[i].points, spec.views[0].clickAreas[i].points);
+                  i == 2 ? "" : plan.views[0].clickAreas[i].event.name);
+        EXPECT_EQ(wide.clickAreas[i].points, plan.views[0].clickAreas[i].points);
     }
-    EXPECT_EQ(wide.attributes[0], *spec.views[0].attribute);
-    EXPECT_EQ(file.entries[3].camera.attributes[0], *spec.views[1].attribute);
+    EXPECT_EQ(wide.attributes[0], *plan.views[0].attribute);
+    EXPECT_EQ(file.entries[3].camera.attributes[0], *plan.views[1].attribute);
 }
 
 TEST(GameData, LoadingASceneFillsItsViews) {
@@ -160,7 +160,7 @@ TEST(GameData, DamagedAndMissingFiles) {
     EXPECT_FALSE(LoadScene(missing, "Cellar"));
     EXPECT_EQ(missing.name, "Cellar");
 
-    scene::GameDataSpec stray = scenetest::SceneFixture::YardGameData();
+    scene::GameDataPlan stray = scenetest::SceneFixture::YardGameData();
     stray.views.insert(stray.views.begin(), {"NoSuchView", {}, {}, AttributeRecord{"A", "Click Here", "", "", "", "", ""}});
     fixture.WriteBytes("GameLoader\\Stray.gd", scene::WriteGameDataFile(stray));
     World strayWorld;
@@ -171,7 +171,7 @@ TEST(GameData, DamagedAndMissingFiles) {
     World nameless;
     EXPECT_FALSE(LoadScene(nameless, "Nameless"));  // no world file: nothing to play
 
-    scene::GameDataSpec orphan = scenetest::SceneFixture::YardGameData();
+    scene::GameDataPlan orphan = scenetest::SceneFixture::YardGameData();
     orphan.worldFile = "Orphan.xwf";
     fixture.WriteBytes("GameLoader\\Orphan.gd", scene::WriteGameDataFile(orphan));
     World orphanWorld;

@@ -26,21 +26,21 @@ scene::WorldBox GroundBox(const std::string& name, float x0, float z0, float x1,
 }
 
 // An L of two grounds: [0, 160] by [0, 64], and [0, 64] by [64, 160]; a wall over the corner.
-scene::WorldFileSpec GateWorld() {
-    scene::WorldFileSpec spec;
-    spec.boxes.push_back(GroundBox("Ground_Path", 0, 0, 160, 64));
-    spec.boxes.push_back(GroundBox("Ground_Lawn", 0, 64, 64, 160));
-    spec.boxes.push_back({BoxKind::Wall, "Wall_Corner", math::Translation(120, 0, 120), {80, 100, 80}});
-    return spec;
+scene::WorldFilePlan GateWorld() {
+    scene::WorldFilePlan plan;
+    plan.boxes.push_back(GroundBox("Ground_Path", 0, 0, 160, 64));
+    plan.boxes.push_back(GroundBox("Ground_Lawn", 0, 64, 64, 160));
+    plan.boxes.push_back({BoxKind::Wall, "Wall_Corner", math::Translation(120, 0, 120), {80, 100, 80}});
+    return plan;
 }
 
 // A floor with a balcony above it.
-scene::WorldFileSpec StageWorld() {
-    scene::WorldFileSpec spec;
-    spec.boxes.push_back(GroundBox("Ground_Floor", 0, 0, 320, 160));
-    spec.boxes.push_back(GroundBox("Ground_2F_Balcony", 0, 0, 320, 48, 120));
-    spec.boxes.push_back(GroundBox("Ground_Steps", 320, 0, 384, 160));
-    return spec;
+scene::WorldFilePlan StageWorld() {
+    scene::WorldFilePlan plan;
+    plan.boxes.push_back(GroundBox("Ground_Floor", 0, 0, 320, 160));
+    plan.boxes.push_back(GroundBox("Ground_2F_Balcony", 0, 0, 320, 48, 120));
+    plan.boxes.push_back(GroundBox("Ground_Steps", 320, 0, 384, 160));
+    return plan;
 }
 
 class WalkingAreaTest : public ::testing::Test {

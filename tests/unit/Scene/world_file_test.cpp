@@ -180,23 +180,23 @@ TEST(WorldFile, ModelEntitiesBecomeBrothersNpcsAndSlots) {
 }
 
 TEST(WorldFile, WrittenFilesReadBack) {
-    const scene::WorldFileSpec spec = SceneFixture::YardWorld();
+    const scene::WorldFilePlan plan = SceneFixture::YardWorld();
     World world;
-    ReadWorldText(scene::WriteWorldFile(spec), world);
-    ASSERT_EQ(world.cameras.size(), spec.cameras.size());
-    for (size_t i = 0; i < spec.cameras.size(); ++i) {
-        EXPECT_EQ(world.cameras[i]->name, spec.cameras[i].name);
-        ExpectNear(world.cameras[i]->camera.eye, spec.cameras[i].camera.eye);
-        ExpectNear(world.cameras[i]->camera.lookAt, spec.cameras[i].camera.lookAt);
+    ReadWorldText(scene::WriteWorldFile(plan), world);
+    ASSERT_EQ(world.cameras.size(), plan.cameras.size());
+    for (size_t i = 0; i < plan.cameras.size(); ++i) {
+        EXPECT_EQ(world.cameras[i]->name, plan.cameras[i].name);
+        ExpectNear(world.cameras[i]->camera.eye, plan.cameras[i].camera.eye);
+        ExpectNear(world.cameras[i]->camera.lookAt, plan.cameras[i].camera.lookAt);
     }
     ASSERT_EQ(world.grounds.size(), 1u);
-    EXPECT_EQ(world.grounds[0]->worldMatrix, spec.boxes[0].matrix);
+    EXPECT_EQ(world.grounds[0]->worldMatrix, plan.boxes[0].matrix);
     EXPECT_EQ(world.walls[0]->name, "Wall_Hedge");
     ExpectNear(world.walls[0]->centre, {0, 0, 120});
     EXPECT_EQ(world.eventBoards[0]->name, "EventBoard_Path");
-    EXPECT_EQ(world.positions, (std::vector<SpecPosInfo>{{"Bench", spec.points[0].matrix}}));
+    EXPECT_EQ(world.positions, (std::vector<SpecPosInfo>{{"Bench", plan.points[0].matrix}}));
     ASSERT_EQ(world.startPoints.size(), 4u);
-    EXPECT_EQ(world.startPoints[1], (SpecPosInfo{"Gate.F", spec.points[2].matrix}));
+    EXPECT_EQ(world.startPoints[1], (SpecPosInfo{"Gate.F", plan.points[2].matrix}));
 }
 
 TEST(WorldFile, ModelFileListsAndCharacterEntities) {
