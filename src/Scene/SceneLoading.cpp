@@ -27,6 +27,7 @@
 #include "render/D3DModel.h"
 
 std::string g_LoadingText;
+std::function<void(const std::string& text)> g_LoadingTextShown;
 std::string g_LoadErrorText;
 std::function<bool(const std::string& expression)> g_FlagExpressionHolds;
 
@@ -327,6 +328,7 @@ void GoToNextScene() {
 void SetLoadingText(const std::string& text) {
     g_LoadingText = text;
     platform::LogDebug(text);
+    if (g_LoadingTextShown) g_LoadingTextShown(text);
 }
 
 bool LoadScene(World& world, const std::string& sceneName) { return ReadGameData(world, sceneName, false); }
@@ -418,6 +420,9 @@ void RequestSceneChange(const std::string& scene, const std::string& camera, con
 }
 
 void StartAtScene(const std::string& scene, const std::string& camera, const std::string& startPoint) {
+    // The story's people stand where a new game puts them; without their records no NPC
+    // would be in any scene.
+    LoadStartPersons();
     g_StartOverride = app::NewGameStart{scene, camera, startPoint};
     g_GameStage = Game_LoadGame;
 }

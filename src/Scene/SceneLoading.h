@@ -39,11 +39,14 @@ void GameChangeSceneStep();
 void RequestSceneChange(const std::string& scene, const std::string& camera, const std::string& startPoint);
 
 // A game load that starts at this scene, camera and start point instead of "init.txt":
-// stored, and the stage set to Game_LoadGame.
+// stored, the new game's person list read (the NPCs in their places), and the stage set to
+// Game_LoadGame.
 void StartAtScene(const std::string& scene, const std::string& camera, const std::string& startPoint);
 
-// The loading screen's progress text ("begin loadAct", ...); logged at the debug level.
+// The loading screen's progress text ("begin loadAct", ...); logged at the debug level and
+// handed to the hook (the HUD's loading status) when one is installed.
 extern std::string g_LoadingText;
+extern std::function<void(const std::string& text)> g_LoadingTextShown;
 void SetLoadingText(const std::string& text);
 // "XWFLOADFAILED" after a world failed to load; empty otherwise.
 extern std::string g_LoadErrorText;

@@ -84,6 +84,7 @@ void OnLoadingFrameRender(gfx::Device& device, double, float elapsedSeconds) {
     device.Clear(kClearTargetAndDepth, 0x00646464, 1.0f, 0);
     render::g_Camera2D.Apply(device);
     DrawLoadingPictures(device);
+    DrawLoadingStatus(elapsedSeconds);
     GetFade().UpdateAndDrawFade(device, elapsedSeconds);
     device.EndScene();
 }

@@ -4,9 +4,11 @@
 #include <mutex>
 #include <thread>
 
+#include "Scene/SceneLoading.h"
 #include "app/Callbacks.h"
 #include "app/state/GameState.h"
 #include "platform/sys/Log.h"
+#include "story/HudShell.h"
 
 namespace app {
 
@@ -74,6 +76,7 @@ void InstallShellServices(window::Framework& framework) {
     g_Shell.beginLoadingScreen = BeginLoading;
     g_Shell.endLoadingScreen = EndLoading;
     g_Shell.setGameMouse = SetGameMouse;
+    g_LoadingTextShown = ShowLoadingStatus;
 }
 
 void SetWindowModeChosen(bool chosen) { g_ChoseWindowMode = chosen; }

@@ -38,6 +38,8 @@ GameUI& GetGameUI() {
     return *owner;
 }
 
+GameUI* FindGameUI() { return GameUIOwner().get(); }
+
 void GameUI::GrantClues(std::string_view list) {
     for (const std::string& token : platform::Split(list, ';')) {
         const logic::PrefixedName entry = logic::SplitPrefixedName(token);

@@ -131,6 +131,9 @@ private:
 
 // The game's one GameUI, made (and its data loaded) on first use.
 GameUI& GetGameUI();
+// The game's GameUI if it has been made; null before. For the loading screen's thread, which
+// must never make it.
+GameUI* FindGameUI();
 // Connects the game's GameUI to the game: the story's services, the device the HUD draws on.
 void ConnectGameUI(GameUI& ui);
 

@@ -206,7 +206,9 @@ void Hud::CreateOverlayDialog() {
     AddText(d, hud::kBottomText, "", 125, 690, 890, 80);
     ShowPicture(*AddFill(d, hud::kPortraitPane, 600, 100, 400, 600, kWhite), kGrayTexture);
     ShowPicture(*AddFill(d, hud::kSidePane, 400, 100, 200, 500, kWhite), kGrayTexture);
-    AddText(d, hud::kLoadingStatus, "", 400, 200, 400, 180);
+    // Loading frames pass no game time, so the status shows at once instead of fading in.
+    gui::BlendColor& statusColor = AddText(d, hud::kLoadingStatus, "", 400, 200, 400, 180)->GetElement(0)->fontColor;
+    statusColor.current = statusColor.states[static_cast<size_t>(gui::ControlState::Normal)];
     for (int id : {hud::kPictureA, hud::kPictureB, hud::kPictureC, hud::kPictureD}) d.AddStatic(id, "", 0, 0, 0, 0);
     ShowPicture(*AddFill(d, hud::kHandItem, 0, 0, 86, 86, kWhite), kHandItemTexture);
     pointer_ = AddAniButton(d, nullptr);
@@ -470,4 +472,19 @@ void Hud::ShowMessageText(const std::string& text) {
     gui::Static* message = overlay_->GetStatic(hud::kMessageText);
     message->SetText(text);
     message->SetVisible(!text.empty());
+}
+
+void Hud::SetLoadingStatus(const std::string& text) { overlay_->GetStatic(hud::kLoadingStatus)->SetText(text); }
+
+// The overlay's other controls (the pointer, the hover label, the item in the hand) belong to
+// play: they stay out of the loading screen's frame and are put back as they were.
+void Hud::RenderLoadingStatus(float elapsedSeconds) {
+    std::vector<gui::Control*> shownInPlay;
+    for (const auto& control : overlay_->Controls()) {
+        if (control->GetVisible()) shownInPlay.push_back(control.get());
+        control->SetVisible(control->GetID() == hud::kLoadingStatus);
+    }
+    overlay_->Render(elapsedSeconds);
+    for (const auto& control : overlay_->Controls()) control->SetVisible(false);
+    for (gui::Control* control : shownInPlay) control->SetVisible(true);
 }

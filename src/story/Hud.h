@@ -111,6 +111,9 @@ public:
     // ---- Side menu: travel map, phone, journal -------------------------------------------------
     void EnableTravelMap();
     void ShowTravelMap(bool shown);
+    bool TravelMapShown() const { return travelMap_->GetVisible(); }
+    // The names of the places the open map offers, in button order; none while it is closed.
+    std::vector<std::string> ShownPlaces() const;
     void TravelTo(int button);
     void TogglePhone();
     void DialContact(const std::string& name);
@@ -129,6 +132,10 @@ public:
     bool HintBoxShown() const;
     void SetHoverLabel(const std::string& text);
     void ShowMessageText(const std::string& text);
+    // The loading status (control 91): the loading texts as a load sets them. It belongs to the
+    // loading screen, which draws it alone over its pictures; in play it stays hidden.
+    void SetLoadingStatus(const std::string& text);
+    void RenderLoadingStatus(float elapsedSeconds);
     CDXUTAniButton* Pointer() const { return pointer_; }
 
     story::HudContent content;

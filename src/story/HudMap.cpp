@@ -106,6 +106,16 @@ void Hud::RefreshTravelMap() {
     }
 }
 
+std::vector<std::string> Hud::ShownPlaces() const {
+    std::vector<std::string> places;
+    if (!travelMap_->GetVisible()) return places;
+    for (int index = 0; index < hud::kPlaceCount; ++index) {
+        const gui::Button& button = *travelMap_->GetButton(hud::kFirstPlaceButton + index);
+        if (button.GetVisible()) places.push_back(button.GetText());
+    }
+    return places;
+}
+
 void Hud::TravelTo(int button) {
     const int index = button - hud::kFirstPlaceButton;
     if (index < 0 || index >= hud::kPlaceCount || PlaceState[static_cast<size_t>(index)] != 2) return;

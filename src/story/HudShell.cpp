@@ -1,9 +1,12 @@
 #include "story/HudShell.h"
 
+#include <algorithm>
+
 #include "Scene/World.h"
 #include "app/state/GameState.h"
 #include "media/AudioPlay.h"
 #include "media/MouseCursor.h"
+#include "platform/gfx/Device.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/ReplayConditions.h"
 #include "story/Dialogue.h"
@@ -31,6 +34,17 @@ bool HudMsgProc(const window::Message& message) {
     return GetGameUI().hud.MsgProc(message);
 }
 
+void ShowLoadingStatus(const std::string& text) {
+    std::unique_lock<gfx::DeviceMutex> lock;
+    if (g_pDevice) lock = std::unique_lock(g_pDevice->Mutex());
+    GetGameUI().hud.SetLoadingStatus(text);
+}
+
+// A load sets its first text (and so makes the GameUI) before the loading thread starts.
+void DrawLoadingStatus(float elapsedSeconds) {
+    if (GameUI* ui = FindGameUI()) ui->hud.RenderLoadingStatus(elapsedSeconds);
+}
+
 void OnHudDeviceCreated(gfx::Device& device) { GetGameUI().hud.OnDeviceCreated(device); }
 void OnHudDeviceReset() { GetGameUI().hud.OnDeviceReset(); }
 void OnHudDeviceLost() { GetGameUI().hud.OnDeviceLost(); }
@@ -48,7 +62,11 @@ bool HudTakesMouse(PointerState& pointer, const MouseClicks& clicks, int x, int 
         if (!ui.conversation.Running() && g_StoryServices.openGameMenu) g_StoryServices.openGameMenu();
         return true;
     }
-    return ui.hud.ContainsPoint(x, y) || ui.conversation.Running() || ui.hud.Busy();
+    const bool notOnTheScene = ui.hud.ContainsPoint(x, y) || ui.conversation.Running() || ui.hud.Busy();
+    // The scene's hover test is skipped here, so a label left from the last area would name a
+    // thing the pointer is no longer on.
+    if (notOnTheScene) ui.hud.SetHoverLabel("");
+    return notOnTheScene;
 }
 
 bool HudConversationShowing() { return GetGameUI().conversation.TakesClicks(); }
@@ -77,6 +95,17 @@ void RegisterDialogueReplayConditions() {
                     const Conversation& conversation = GetGameUI().conversation;
                     return conversation.TakesClicks() && !conversation.state.menuShown &&
                            conversation.state.currentLineId == id && GetGameUI().hud.SubtitlesInView();
+                },
+                {}};
+    });
+    registry.Register("map", [](const std::vector<std::string>& arguments) -> window::BoundCondition {
+        std::vector<std::string> wanted = arguments;
+        std::ranges::sort(wanted);
+        return {[wanted] {
+                    const Hud& hud = GetGameUI().hud;
+                    std::vector<std::string> shown = hud.ShownPlaces();
+                    std::ranges::sort(shown);
+                    return hud.TravelMapShown() && shown == wanted;
                 },
                 {}};
     });

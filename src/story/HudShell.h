@@ -21,6 +21,12 @@ void DrawHud(float elapsedSeconds);
 // paused) keeps the messages from the HUD's controls beneath.
 bool HudMsgProc(const window::Message& message);
 
+// The loading status: every loading text a load sets (main thread), and the loading screen's
+// frame drawing it (the loading thread). Both hold the device lock, so the text never changes
+// under the drawing.
+void ShowLoadingStatus(const std::string& text);
+void DrawLoadingStatus(float elapsedSeconds);
+
 void OnHudDeviceCreated(gfx::Device& device);
 void OnHudDeviceReset();
 void OnHudDeviceLost();
@@ -34,7 +40,7 @@ struct MouseClicks {
 };
 // The in-game mouse handler's HUD steps, once the pointer has taken the message: a click on a
 // hint box, a left click during a conversation, the right-click menu, and points on the HUD or
-// while it is busy. True when the handling ends here.
+// while it is busy (the hover label is then emptied). True when the handling ends here.
 bool HudTakesMouse(PointerState& pointer, const MouseClicks& clicks, int x, int y);
 
 // For the menus: a conversation shows its subtitles; the inventory, phone or travel map
@@ -51,6 +57,7 @@ void ShowHudPlayPanel(bool shown);
 void ShowHintBox(int box);
 void HideHintBox();
 
-// Replay conditions "talking" (a conversation runs), "notalking" (none runs) and "line ID"
-// (that line is on screen).
+// Replay conditions "talking" (a conversation runs), "notalking" (none runs), "line ID"
+// (that line is on screen) and "map PLACE..." (the travel map is open and offers exactly these
+// places, in any order; none named: open and offering none).
 void RegisterDialogueReplayConditions();

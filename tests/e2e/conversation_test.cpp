@@ -6,21 +6,20 @@
 #include <initializer_list>
 #include <string>
 
+#include "DemoScreen.h"
 #include "GameProcess.h"
 
 namespace {
 
-// Where the demo puts things on the 1024 by 768 screen.
-const std::string kClickWarden = "click 650 495";    // the warden's talk area at the Gate
-const std::string kClickAnywhere = "click 512 300";  // skips a line
-const std::string kClickChoice1 = "click 160 658";   // the question lines of the subtitle bar
-const std::string kClickChoice2 = "click 160 688";
+// The demo's screen places. A talk's first line waits for the brothers and the warden to turn
+// to each other.
+using namespace e2e::demo;
 
 int Luma(uint32_t rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); }
 
 TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
     const e2e::GameRun run = e2e::RunReplay(
-        e2e::ReplayOf({"frames 3", "expect notalking", "expect noclue MetWarden", kClickWarden, "until line 1GTWD01 within 30",
+        e2e::ReplayOf({"frames 3", "expect notalking", "expect noclue MetWarden", kClickWarden, "until line 1GTWD01 within 100",
                 "expect talking", "screenshot greeting",
                 // A click cuts the voice short; the menu follows and waits (past the choice guard).
                 kClickAnywhere, "frames 30", "expect talking", "screenshot menu",
@@ -28,7 +27,7 @@ TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
                 kClickChoice1, "until line 1GTWDA1 within 30", "expect clue MetWarden", kClickAnywhere,
                 "until notalking within 100", "frames 2", "screenshot after",
                 // Again: the question heard is gone, so the farewell moved up to the second line.
-                kClickWarden, "until line 1GTWD01 within 30", kClickAnywhere, "frames 30", kClickChoice2,
+                kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice2,
                 "until line 1GTWDBY2 within 30", kClickAnywhere, "until notalking within 100", "expect clue MetWarden"}),
         {"--start", "scene:Gate,GateCam1,Gate"});
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -41,13 +40,13 @@ TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
 
 TEST(Conversation, ALineGrantsAnItemThatThePopupShowsForFourSecondsAndTheInventoryOpens) {
     const e2e::GameRun run = e2e::RunReplay(
-        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 30", kClickAnywhere, "frames 30",
-                // "Has anyone gone in lately?": without the key found, the warden hands over a letter.
+        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30",
+                // "Has anyone gone in lately?": without the key found, the warden hands over a letter and a knife.
                 kClickChoice2, "until line 1GTWDA3b within 30", "expect item Sealed_Envelope", "frames 2",
                 "screenshot popup", "frames 180", "screenshot still", "frames 30", "screenshot gone",
                 kClickAnywhere, "until notalking within 100",
-                // The envelope in the inventory: a double click on its slot opens it.
-                "click 40 120", "frames 10", "click 359 231", "frames 2", "click 359 231", "frames 5",
+                // The envelope in the inventory (after the knife): a double click on its slot opens it.
+                kOpenInventory, "frames 10", kClickSlot1, "frames 2", kClickSlot1, "frames 5",
                 "expect item Letter", "expect item Photograph", "expect noitem Sealed_Envelope"}),
         {"--start", "scene:Gate,GateCam1,Gate"});
     ASSERT_EQ(run.exitStatus, 0) << run.output;

@@ -29,9 +29,14 @@ void AddActOneStandPoints(const std::string& scene, scene::WorldFilePlan& world)
 void AddActOneEvents(const std::string& scene, const std::string& view, const render::Camera3D& camera,
                      scene::GameDataView& gd);
 void WriteEventContent(DemoOutput& out);
-// The NPCs standing in the scenes (WalkContent.cpp): the warden in the Hall's doorway.
+// The NPCs standing in the scenes (WalkContent.cpp): the warden at the Gate. Their models in
+// the scene's world file, their talk areas over their figures in each view, and the new game's
+// person list ("data/start.txt") that places them.
 void AddWalkingCast(const std::string& scene, scene::WorldFilePlan& world);
-// Dialogue files, voices, the HUD's content and the warden's talk area (after the scenes).
+void AddCastTalkAreas(const std::string& scene, const render::Camera3D& camera, scene::GameDataView& gd);
+std::string StartPersonList();
+// Dialogue files, voices, the HUD's content and the events the warden's lines fire (after the
+// scenes).
 void WriteDialogueContent(DemoOutput& out);
 // The new game's person list and the save rules.
 void WriteSaveContent(DemoOutput& out);

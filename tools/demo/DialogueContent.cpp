@@ -2,7 +2,7 @@
 // the phone calls, the brothers' generic lines), the voices spoken by espeak-ng with lip-sync
 // files made from their loudness, the dialogue rules, the HUD's pictures, font and pointer, the
 // place names and music per scene, the time of day, the travel map and the phone's contacts.
-// The warden's talk area and the event one of his lines fires are added to the Gate's game data.
+// The events the warden's lines fire are added to the Gate's game data.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,14 +63,16 @@ std::vector<DemoLine> GenericLines() {
 }
 
 // The warden: a greeting with three questions (one only with the key, two behind "Other
-// questions." with the farewell), redirections by a clue, lines granting a clue and an item,
-// a camera cut and a line that fires the Gate's event opening the gate.
+// questions." with the farewell), redirections by a clue, lines granting a clue and two items
+// that go together, a camera cut, and lines that fire the Gate's events giving the travel map
+// and opening the gate.
 std::vector<DemoLine> WardenLines() {
     return {
         {"1GTWD01", {{"Speaker", "Warden"}, {kText, "Evening, lads. The manor is closed to visitors."},
                      {"select_1", "1GTWDQ1"}, {"select_2", "1GTWDQ2"}, {"select_3", "1GTWDQM"}}},
         {"1GTWDQ1", {{"Speaker", "Rowan"}, {kText, "Who are you?"}, {"jumpto", "1GTWDA1"}}},
-        {"1GTWDA1", {{"Speaker", "Warden"}, {kText, "The warden of this gate, these thirty years."}, {"clue_1", "G_MetWarden;G_CellphoneCharged"}}},
+        {"1GTWDA1", {{"Speaker", "Warden"}, {kText, "The warden of this gate, these thirty years. Here, a map of the grounds."},
+                     {"clue_1", "G_MetWarden;G_CellphoneCharged"}, {"eventname", "WardenGivesTheMap"}}},
         {"1GTWDQ2", {{"Speaker", "Rowan"}, {kText, "We found this key in the planter."}, {"itemevent", "H_Brass_Key"},
                      {"jumpto", "1GTWDA2"}}},
         {"1GTWDA2", {{"Speaker", "Warden"}, {kText, "So that is where it went. Go on in, then."}, {"camera", "GateCam2"},
@@ -80,8 +82,8 @@ std::vector<DemoLine> WardenLines() {
         // Once the key was found the warden talks of its owner; before, he hands over a letter.
         {"1GTWDA3a", {{"Speaker", "Warden"}, {kText, "Only the clockmaker. He had a key much like yours."},
                       {"clueevent", "H_KeyFound"}, {"c_jumpto", "1GTWDA3b"}}},
-        {"1GTWDA3b", {{"Speaker", "Warden"}, {kText, "Nobody. Take this to whoever asks, and leave."},
-                      {"item_1", "G_Sealed_Envelope"}}},
+        {"1GTWDA3b", {{"Speaker", "Warden"}, {kText, "Nobody. Take this to whoever asks, and my paper knife, should it need opening."},
+                      {"item_1", "G_Paper_Knife;G_Sealed_Envelope"}}},
         {"1GTWDBY", {{kText, "#Goodbye."}, {"jumpto", "1GTWDBY2"}}},
         {"1GTWDBY2", {{"Speaker", "Rowan"}, {kText, "Good night, then."}}},
     };
@@ -116,6 +118,18 @@ std::string DialogueText(const std::vector<DemoLine>& lines) {
 }
 
 // ---- Voices ------------------------------------------------------------------------------------
+
+// The character a speaker's name stands for, where the two differ: the NPC's mouth shapes and
+// its lip-sync files are named after the character, so the voice moves his mouth.
+const std::map<std::string, std::string>& SpeakerRoles() {
+    static const std::map<std::string, std::string> roles = {{"Warden", "NPC_Warden"}};
+    return roles;
+}
+
+std::string RoleOfSpeaker(const std::string& speaker) {
+    const auto role = SpeakerRoles().find(speaker);
+    return role == SpeakerRoles().end() ? speaker : role->second;
+}
 
 struct SpeakerVoice {
     const char* voice;
@@ -198,7 +212,7 @@ void WriteVoice(DemoOutput& out, const std::string& speaker, const DemoLine& lin
     Speak(voice->second, line.cells.at(kText), wav);
     int rate = 22050;
     const std::vector<int16_t> samples = WavSamples(wav, rate);
-    out.WriteBytes(base + ".txt", EncodeLipSync(LipSyncOf(speaker, samples, rate)));
+    out.WriteBytes(base + ".txt", EncodeLipSync(LipSyncOf(RoleOfSpeaker(speaker), samples, rate)));
 }
 
 // Every line with words is voiced by its speaker; either brother's lines by both.
@@ -230,13 +244,14 @@ void WriteDialogues(DemoOutput& out) {
     WriteVoices(out, StudyLines());
     WriteVoices(out, CallLines('2'));
 
-    out.WriteUtf16("DialogFile/DialogueRules.csv", story::FormatPlainTable({{"rule", "id", "value"},
-                                                                            {"heard", "ABCDEF1", ""},
-                                                                            {"heard", "GHIJK1", ""},
-                                                                            {"variant", "1GTWDA3ay", "1GTWDA3a"},
-                                                                            {"npc", "Warden", "1"},
-                                                                            {"npc", "Maud", "0"},
-                                                                            {"speaker", "Warden", "Warden"}}));
+    Table rules = {{"rule", "id", "value"},
+                   {"heard", "ABCDEF1", ""},
+                   {"heard", "GHIJK1", ""},
+                   {"variant", "1GTWDA3ay", "1GTWDA3a"},
+                   {"npc", "NPC_Warden", "1"},
+                   {"npc", "Maud", "0"}};
+    for (const auto& [speaker, role] : SpeakerRoles()) rules.push_back({"speaker", speaker, role});
+    out.WriteUtf16("DialogFile/DialogueRules.csv", story::FormatPlainTable(rules));
 }
 
 // ---- The HUD -------------------------------------------------------------------------------------
@@ -363,8 +378,9 @@ void WritePlacesAndTravel(DemoOutput& out) {
                                                             {"Hale", "", "", "G_CellphoneCharged"}}));
 }
 
-// The warden stands by the gate: a click there starts his conversation, and the event his
-// line "Go on in, then." fires opens the gate. Both are added to every view of the Gate.
+// The events the warden's lines fire, out of the pointer's reach in every view of the Gate:
+// "Here, a map of the grounds." gives the travel map, "Go on in, then." opens the gate. (His
+// talk area comes with him, from the scene's cast.)
 void AddWardenEvents(DemoOutput& out) {
     const std::string name = "GameLoader/Gate.gd";
     std::ifstream file(out.PathOf(name), std::ios::binary);
@@ -384,11 +400,9 @@ void AddWardenEvents(DemoOutput& out) {
         for (const auto& values : entry.camera.boardEvents) {
             if (auto record = MakeEventRecord(values, kBoardEventColumns)) view.boardEvents.push_back({*record});
         }
-        EventRecord talk = PlainEvent("TalkToWarden", "talk", "1GTWD01_Warden");
-        talk.priority = "4";
-        view.clickAreas.insert(view.clickAreas.begin(), {talk, {{600, 430}, {700, 430}, {700, 560}, {600, 560}}});
-        EventRecord open = PlainEvent("WardenOpensGate", "clue", "G_GateOpened");
-        view.clickAreas.push_back({open, {{-20, -20}, {-10, -20}, {-10, -10}, {-20, -10}}});
+        const std::vector<math::Vec2> offScreen = {{-20, -20}, {-10, -20}, {-10, -10}, {-20, -10}};
+        view.clickAreas.push_back({PlainEvent("WardenGivesTheMap", "travelmap", "Map"), offScreen});
+        view.clickAreas.push_back({PlainEvent("WardenOpensGate", "clue", "G_GateOpened"), offScreen});
     }
     out.WriteBytes(name, scene::WriteGameDataFile(plan));
 }

@@ -7,11 +7,8 @@
 namespace demo {
 
 void WriteSaveContent(DemoOutput& out) {
-    // The warden stands in the Hall's doorway, off to one side; the brothers are placed by the
-    // start points, so they need no record here. Only a name holding "NPC" is placed as a person.
-    out.WriteEightBit("data/start.txt",
-                      "NPC_Warden,Hall,-60,0,445,0,0,0,1\n"
-                      "end\n");
+    // The brothers are placed by the start points, so only the NPCs have records here.
+    out.WriteEightBit("data/start.txt", StartPersonList());
     out.WriteUtf16("GameLoader/SaveRules.csv",
                    story::FormatPlainTable({{"rule", "value"},
                                             {"togetherflag", "BrothersStayTogether"},

@@ -302,6 +302,7 @@ void WriteScene(DemoOutput& out, SetPainter& painter, DemoScene scene) {
             gd.boardEvents.push_back({event});
         }
         AddActOneEvents(scene.name, view.name, view.camera, gd);
+        AddCastTalkAreas(scene.name, view.camera, gd);
     }
     out.WriteBytes("GameLoader/" + scene.name + ".gd", scene::WriteGameDataFile(data));
 }

@@ -161,6 +161,14 @@ void PaintMatches(Canvas& c) {
     }
 }
 
+// A slim blade with a brass handle, lying across the picture.
+void PaintPaperKnife(Canvas& c) {
+    Stroke(c, 60, 196, 136, 120, 12, kBrass);
+    Stroke(c, 60, 196, 136, 120, 5, kDarkBrass);
+    Stroke(c, 136, 120, 214, 42, 7, kSilver);
+    Stroke(c, 136, 120, 214, 42, 2, kIron);
+}
+
 const std::vector<DemoItem>& Items() {
     static const std::vector<DemoItem> items = {
         {"Brass_Key", "A small brass key. It was hidden in the planter by the gate.", "Act 1", "Brass_Key.tga", PaintKey},
@@ -169,6 +177,7 @@ const std::vector<DemoItem>& Items() {
         {"Lit_Lamp", "The lamp burns with a steady, yellow flame.", "Act 1", "Lit_Lamp.tga", [](Canvas& c) { PaintLamp(c, true); }},
         {"Sealed_Envelope", "An envelope addressed to the warden. It is sealed.", "Act 1", "Sealed_Envelope.tga",
          [](Canvas& c) { PaintEnvelope(c, true); }},
+        {"Paper_Knife", "The warden's paper knife, blunt but steady.", "Act 1", "Paper_Knife.tga", PaintPaperKnife},
         {"Letter", "A letter in a tidy hand. It mentions \"the study upstairs\".", "Evidence", "Letter.tga", PaintLetter},
         {"Photograph", "An old photograph of the manor.", "Evidence", "Photograph.tga", PaintPhotograph},
         {"Parcel", "A parcel tied with string.", "Act 2", "Parcel.tga", PaintParcel},
@@ -259,7 +268,10 @@ void WriteItems(DemoOutput& out) {
                 {"evidence", "Photograph", ""},
                 {"shownas", "Box_of_Matches", "Matches"}});
 
+    // A pair gives its first result for the item in the hand; the item it was dropped on stays
+    // (the knife is kept for the next envelope).
     out.WriteEightBit(story::kCombineListFile, story::FormatCombineList({{"Lamp", "Oil_Can", "Lit_Lamp", "NULL"},
+                                                                         {"Sealed_Envelope", "Paper_Knife", "Letter", "NULL"},
                                                                          {"Sealed_Envelope", "y", "Letter", "Photograph"}}));
 }
 

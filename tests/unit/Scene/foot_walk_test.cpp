@@ -24,7 +24,7 @@ TEST(FootWalking, TheCharacterMovesAsFarAsThePlantedToe) {
     const Case cases[] = {
         {"Rowan", render::FootPattern::RightThenLeft, {320, 0, 120}},
         {"Tobin", render::FootPattern::RightThenLeft, {140, 0, 500}},
-        {"Warden", render::FootPattern::LeftThenRight, {500, 0, 300}},
+        {"NPC_Warden", render::FootPattern::LeftThenRight, {500, 0, 300}},
     };
     for (const Case& c : cases) {
         WalkFixture fixture;

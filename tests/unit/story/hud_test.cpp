@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "DialogueTesting.h"
+#include "StoryTesting.h"
+#include "Scene/SceneLoading.h"
 #include "app/state/GameState.h"
+#include "media/MouseCursor.h"
+#include "platform/sys/Log.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/null/NullBackend.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/ScrollBar.h"
@@ -122,6 +128,7 @@ TEST_F(HudTest, TheTravelMapShowsThePlacesWhoseConditionsHold) {
     EXPECT_FALSE(shown(110));
     EXPECT_EQ(H().PlaceState[0], 2);
     EXPECT_EQ(H().PlaceState[2], 0);
+    EXPECT_EQ(H().ShownPlaces(), (std::vector<std::string>{"Gate", "Hall"}));
     EXPECT_EQ(H().TravelMapDialog().GetControl(102)->X(), 30);
     EXPECT_EQ(H().TravelMapDialog().GetButton(102)->GetText(), "Hall");
 
@@ -133,6 +140,8 @@ TEST_F(HudTest, TheTravelMapShowsThePlacesWhoseConditionsHold) {
     // A place that is not available does nothing.
     H().OnGuiEvent(gui::EVENT_BUTTON_CLICKED, 103, H().TravelMapDialog().GetControl(103));
     EXPECT_EQ(H().TravelTarget, 102);
+    H().ShowTravelMap(false);
+    EXPECT_TRUE(H().ShownPlaces().empty());  // a closed map offers nothing
 }
 
 TEST_F(HudTest, ACallIsAnsweredByTheFirstCallWhoseConditionHolds) {
@@ -257,6 +266,71 @@ TEST_F(HudTest, TheNewGamesHintBoxGoesWithTheNextLeftClick) {
         EXPECT_EQ(picture.GetElement(0)->texture, c.texture) << c.state;
         EXPECT_EQ(g_TutorialState, c.next) << c.state;
     }
+}
+
+// The loading texts a load sets reach the overlay's status, which only the loading screen's
+// frame draws: alone (none of play's overlay controls), and never in play.
+TEST_F(HudTest, TheLoadingStatusShowsTheLoadingTextsOnTheLoadingScreenOnly) {
+    const auto device = gfx::CreateNullDevice();
+    H().OnDeviceCreated(*device);
+    H().OnDeviceReset();
+    const gfx::NullBackend& calls = *gfx::NullBackendOf(*device);
+    const auto draws = [&](auto render) {
+        const size_t before = calls.CallsOf(gfx::CallKind::Draw).size();
+        EXPECT_TRUE(device->BeginScene());
+        render();
+        EXPECT_TRUE(device->EndScene());
+        return calls.CallsOf(gfx::CallKind::Draw).size() - before;
+    };
+    // Like the loading thread's frames, which pass no game time.
+    const auto loadingFrame = [&] { H().RenderLoadingStatus(0.0f); };
+    const auto playFrame = [&] { H().Render(0.02f); };
+    H().SetHoverLabel("Warden");  // shown in play, over the scene
+
+    const auto previousHook = g_LoadingTextShown;
+    g_LoadingTextShown = [this](const std::string& text) { H().SetLoadingStatus(text); };
+    SetLoadingText("");
+    const size_t emptyLoading = draws(loadingFrame);
+    const size_t playWithout = draws(playFrame);
+    SetLoadingText("begin loadAct");
+    g_LoadingTextShown = previousHook;
+    EXPECT_EQ(Text(H().OverlayDialog(), hud::kLoadingStatus).GetText(), "begin loadAct");
+
+    EXPECT_EQ(emptyLoading, 0u);  // nothing of play's overlay on the loading screen
+    EXPECT_GT(draws(loadingFrame), 0u);
+    // Shown at once, not fading in over frames that never come.
+    const gfx::Color statusColour = Text(H().OverlayDialog(), hud::kLoadingStatus).GetElement(0)->fontColor.Current();
+    EXPECT_EQ(gfx::ColorAlpha(statusColour), 255u);
+    EXPECT_EQ(draws(playFrame), playWithout);
+    EXPECT_GT(playWithout, 0u);
+    // The loading frame puts play's overlay back as it was.
+    EXPECT_TRUE(H().OverlayDialog().GetControl(hud::kHoverLabel)->GetVisible());
+    EXPECT_FALSE(H().OverlayDialog().GetControl(hud::kLoadingStatus)->GetVisible());
+    H().OnDeviceLost();
+    H().OnDeviceDestroyed();
+}
+
+// A pointer on the HUD (or while the scene takes no pointing) points at no area of the scene:
+// the hover label left from the last area goes; over the scene the label stays the scene's.
+TEST(HudMouse, OnTheHudTheHoverLabelNamesNothing) {
+    ResetGameState();
+    RecordedServices services;
+    platform::LogCapture log;  // no data folder here: the tables are missing
+    Hud& hud = GetGameUI().hud;
+    const auto label = [&] { return hud.OverlayDialog().GetStatic(hud::kHoverLabel)->GetText(); };
+    struct Case {
+        int x, y;
+        bool handledByHud;
+        std::string labelAfter;
+    };
+    const Case cases[] = {{40, 120, true, ""}, {600, 500, false, "Locked gate"}};
+    for (const Case& c : cases) {
+        hud.SetHoverLabel("Locked gate");
+        PointerState pointer;
+        EXPECT_EQ(HudTakesMouse(pointer, {}, c.x, c.y), c.handledByHud) << c.x;
+        EXPECT_EQ(label(), c.labelAfter) << c.x;
+    }
+    ResetGameState();
 }
 
 }  // namespace

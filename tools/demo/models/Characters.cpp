@@ -38,7 +38,7 @@ const Figure kFigures[] = {
     {"Tobin", {1.62f, 0.95f, false},
      {{238, 196, 164}, {186, 96, 40}, {62, 128, 70}, {236, 140, 40}, {48, 58, 92}, {232, 232, 226}, Look::Detail::Stripe},
      true, 100.0f, true, true},
-    {"Warden", {1.78f, 1.15f, true},
+    {"NPC_Warden", {1.78f, 1.15f, true},
      {{212, 168, 136}, {150, 150, 150}, {78, 88, 110}, {214, 180, 70}, {44, 46, 56}, {30, 30, 34}, Look::Detail::Badge},
      false, 1.0f, false, false},
 };

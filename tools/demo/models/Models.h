@@ -13,7 +13,8 @@ namespace demo {
 std::string RoleModelName(const std::string& role);
 
 // One character's model record and texture, as its folder holds them: "Rowan", "Tobin" or
-// "Warden". Throws for any other role.
+// "NPC_Warden" (an NPC's role holds "NPC", and its mouth shapes are named after the role so
+// that the lip-sync files find him). Throws for any other role.
 render::ModelData BuildCharacter(const std::string& role);
 // Writes a character's folder (model files and texture).
 void WriteCharacter(DemoOutput& out, const std::string& role);
