@@ -1,5 +1,5 @@
 // The demo's people: Rowan and Tobin, the brothers (Tobin younger and shorter, and made in
-// centimetres), and the warden of the gate, stockier and wearing a cap. Each is one skinned
+// centimetres), Rowan once more in a coat, and the warden of the gate, stockier and wearing a cap. Each is one skinned
 // body of four bones a vertex at most, painted into one texture atlas.
 #include <cmath>
 #include <numbers>
@@ -38,6 +38,10 @@ const Figure kFigures[] = {
     {"Tobin", {1.62f, 0.95f, false},
      {{238, 196, 164}, {186, 96, 40}, {62, 128, 70}, {236, 140, 40}, {48, 58, 92}, {232, 232, 226}, Look::Detail::Stripe},
      true, 100.0f, true, true},
+    // Rowan in the long red coat of the Hall's coat stand.
+    {"RowanCoat", {1.84f, 1.0f, false},
+     {{226, 184, 150}, {70, 44, 30}, {150, 36, 32}, {230, 200, 120}, {120, 30, 28}, {92, 56, 34}, Look::Detail::Buttons},
+     true, 1.0f, false, true},
     {"Warden", {1.78f, 1.15f, true},
      {{212, 168, 136}, {150, 150, 150}, {78, 88, 110}, {214, 180, 70}, {44, 46, 56}, {30, 30, 34}, Look::Detail::Badge},
      false, 1.0f, false, false},

@@ -12,8 +12,8 @@ namespace demo {
 // The model folder of a role: "Role\<role>\<role>.xmf" (a data name).
 std::string RoleModelName(const std::string& role);
 
-// One character's model record and texture, as its folder holds them: "Rowan", "Tobin" or
-// "Warden". Throws for any other role.
+// One character's model record and texture, as its folder holds them: "Rowan", "Tobin",
+// "RowanCoat" (Rowan in a coat) or "Warden". Throws for any other role.
 render::ModelData BuildCharacter(const std::string& role);
 // Writes a character's folder (model files and texture).
 void WriteCharacter(DemoOutput& out, const std::string& role);
