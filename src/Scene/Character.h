@@ -141,6 +141,10 @@ bool WalkWaypoints(Character& character, const std::vector<math::Vec3>& waypoint
 // One frame of turning in place toward the horizontal direction; true once it faces it.
 bool TurnTowards(Character& character, const math::Vec3& direction);
 void PlayMotion(Character& character, std::string_view motion, bool loop, bool switchNow, bool blend);
+// Dresses the character in another model file (a data name such as "Role\RowanCoat\RowanCoat.xmf"): the
+// old model is released, the new one read and made drawable. A file that cannot be read shows
+// "Failed to Load XMF" with its name, one the device cannot take "Fail to Init Model"; false then.
+bool ChangeCharacterModel(Character& character, const std::string& file);
 // A mouth motion laid over the pose for `seconds` ("_lip" in the name is read as "_Lip").
 void PlayLipMotion(Character& character, std::string_view motion, float seconds);
 // Makes the audio layer's lip sync move the speakers' mouths and the flag conditions see who

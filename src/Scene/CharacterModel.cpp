@@ -4,12 +4,17 @@
 #include "Scene/Character.h"
 #include "Scene/DrawScene.h"
 #include "Scene/World.h"
+#include "app/state/GameState.h"
 #include "platform/gfx/Device.h"
 #include "platform/math/Geometry.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Log.h"
+#include "platform/sys/Message.h"
 #include "render/D3DModel.h"
 
 namespace {
+
+constexpr std::string_view kWalkMotion = "Walk";
 
 // Lights that cast character shadows darken the ground plane under the character.
 std::optional<render::ShadowInfo> ShadowOf(const CLightPro& light, const math::Vec3& feet) {
@@ -24,6 +29,22 @@ std::optional<render::ShadowInfo> ShadowOf(const CLightPro& light, const math::V
     shadow.light = l;
     shadow.darkness = static_cast<uint8_t>(std::clamp(light.factor255, 0, 255));
     return shadow;
+}
+
+std::optional<float> WalkRateOf(const D3DMODEL& model) {
+    for (const render::ModelMotion& motion : model.Data().motions) {
+        if (motion.name == kWalkMotion) return motion.frameRate;
+    }
+    return std::nullopt;
+}
+
+// Null when the model now shows `file`, else the message (with a %s for the file) saying why not.
+const char* ReplaceModel(D3DMODEL& model, const std::string& file) {
+    model.Release();
+    model.SetPath(file);
+    if (!model.Load()) return "Failed to Load XMF %s";
+    if (!g_pDevice || !model.Create(*g_pDevice)) return "Fail to Init Model";
+    return nullptr;
 }
 
 }  // namespace
@@ -42,7 +63,7 @@ math::Quat Character::Rotation() const { return model->rotation; }
 void Character::SetPosition(const math::Vec3& position) { model->position = position; }
 void Character::SetRotation(const math::Quat& rotation) { model->rotation = rotation; }
 
-void SetWalkRate(Character& character, float framesPerSecond) { character.model->SetMotionRate("Walk", framesPerSecond); }
+void SetWalkRate(Character& character, float framesPerSecond) { character.model->SetMotionRate(kWalkMotion, framesPerSecond); }
 
 void PrepareStencilShadow(Character& character, const World& world) {
     for (const CLightPro& light : world.lights) {
@@ -62,3 +83,25 @@ void ForEachCharacterModel(const std::function<void(D3DMODEL&)>& action) {
 }
 
 void DrawCharacterPose(Character& character, gfx::Device& device) { character.model->Draw(device); }
+
+bool ChangeCharacterModel(Character& character, const std::string& file) {
+    if (!character.model) return false;
+    D3DMODEL& model = *character.model;
+    // The act sets the pace of the walk on the model's motion; the new clothes keep that pace.
+    const std::optional<float> walkRate = WalkRateOf(model);
+    const std::string previous = model.Folder() + model.FileName();
+    // A model is made standing at the origin; the character stays where he is.
+    const math::Vec3 position = character.Position();
+    const math::Quat rotation = character.Rotation();
+    const char* failure = ReplaceModel(model, file);
+    character.SetPosition(position);
+    character.SetRotation(rotation);
+    if (failure) {
+        platform::ShowMessage(platform::Format(failure, file.c_str()));
+        // The character keeps what he wore rather than vanish; when even that cannot be read
+        // again there is no pace to keep.
+        if (ReplaceModel(model, previous)) return false;
+    }
+    if (walkRate) SetWalkRate(character, *walkRate);
+    return !failure;
+}

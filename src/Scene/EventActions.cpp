@@ -30,6 +30,12 @@ constexpr int kViewFadeOutMs = 500;
 constexpr int kViewFadeInMs = 500;
 constexpr const char* kStartPointMessage = "Check SP_NAME with .F or .L,,.L represent Leader, .F represent follower";
 
+// The event a "timer" parameter ("delay;target") names; empty without the ";".
+std::string TargetOf(const std::string& timerParam) {
+    const size_t cut = timerParam.find(';');
+    return cut == std::string::npos ? std::string() : timerParam.substr(cut + 1);
+}
+
 uint32_t ParseUnsigned(std::string_view text) {
     uint32_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -88,14 +94,7 @@ void ReloadModel(const std::string& role, const std::string& file) {
         platform::LogWarning("changemodel: no character \"" + role + "\" to load " + file + " into");
         return;
     }
-    D3DMODEL& model = *character->model;
-    model.Release();
-    model.SetPath(file);
-    if (!model.Load()) {
-        platform::ShowMessage(platform::Format("Failed to Load XMF %s", file.c_str()));
-        return;
-    }
-    if (!g_pDevice || !model.Create(*g_pDevice)) platform::ShowMessage("Fail to Init Model");
+    ChangeCharacterModel(*character, file);
 }
 
 std::unique_ptr<CAudioPlay>& EventChannel() {
@@ -186,10 +185,15 @@ void CWalkEvent::Execute() {
 
 // ---- Timers, items in the hand -----------------------------------------------------------------------
 
-void CTimeEvent::Action() {
-    const size_t cut = param.find(';');
-    const std::string target = cut == std::string::npos ? std::string() : param.substr(cut + 1);
-    logic::StartTimer(name, ParseUnsigned(param.substr(0, cut)), target);
+void CTimeEvent::Action() { logic::StartTimer(name, ParseUnsigned(param.substr(0, param.find(';'))), TargetOf(param)); }
+
+std::string TimerTargetInScene(const std::string& timerName) {
+    if (!g_pWorld) return {};
+    for (CClickableArea* area : g_pWorld->clickAreas) {
+        const CBaseEvent* event = EventOf(*g_pWorld, *area);
+        if (event && event->typeCode == kEventTimer && event->name == timerName) return TargetOf(event->param);
+    }
+    return {};
 }
 
 bool CUseItemEvent::CheckConditions() const {

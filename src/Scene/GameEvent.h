@@ -181,6 +181,9 @@ void ResetViewEvents(World& world, const CameraScene& view);
 // Calls Execute on every click area's event of the current scene with this name whose
 // conditions hold, in area order.
 void FireEventByName(const std::string& name);
+// The target of the current scene's "timer" event of that name (a timer read from a saved game
+// kept only its name); empty when there is none.
+std::string TimerTargetInScene(const std::string& timerName);
 // Fires the candidates of the highest priority (see DispatchEvents in the README).
 void DispatchEvents(std::vector<CBaseEvent*>& pending);
 // The walk-to-stand-point rule: true when the event may fire now.

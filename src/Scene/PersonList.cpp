@@ -55,6 +55,11 @@ void CopyFromCharacter(PersonInfo& person, const Character& character) {
 }
 
 void CopyToCharacter(const PersonInfo& person, Character& character) {
+    // A brother saved in other clothes than the world file gives him wears them again.
+    if (character.model && !person.modelFile.empty() &&
+        person.modelFile != character.model->Folder() + character.model->FileName()) {
+        ChangeCharacterModel(character, person.modelFile);
+    }
     character.SetPosition(person.position);
     character.SetRotation(person.orientation);
     character.sceneName = person.scene;

@@ -6,7 +6,9 @@
 
 #include "Scene/Character.h"
 #include "Scene/World.h"
+#include "platform/sys/Text.h"
 #include "platform/window/ReplayConditions.h"
+#include "render/D3DModel.h"
 
 namespace {
 
@@ -54,6 +56,17 @@ window::BoundCondition MovingCondition(const std::vector<std::string>& arguments
             {}};
 }
 
+// `wears ROLE FILE`: the role's model is read from FILE (the model file's name, "Rowan.xmf";
+// compared without regard to case, as the data folder's names are).
+window::BoundCondition WearsCondition(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 2) return {{}, "wears takes a role and a model file name"};
+    return {[role = arguments[0], file = platform::AsciiLower(arguments[1])] {
+                const Character* character = FindCharacter(role);
+                return character && character->model && platform::AsciiLower(character->model->FileName()) == file;
+            },
+            {}};
+}
+
 }  // namespace
 
 void RegisterSceneReplayConditions(window::ConditionRegistry& registry) {
@@ -65,4 +78,5 @@ void RegisterSceneReplayConditions(window::ConditionRegistry& registry) {
                       }));
     registry.Register("near", NearCondition);
     registry.Register("moving", MovingCondition);
+    registry.Register("wears", WearsCondition);
 }

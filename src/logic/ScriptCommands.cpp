@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -99,12 +100,23 @@ void StartMove(const TimeEntity& step) {
     }
 }
 
+// A factor that would stop the motion (or run it backwards) would keep the step from ever
+// ending: it plays at its own rate instead.
+float SpeedFactor(const TimeEntity& step) {
+    const float factor = ToFloat(step.arg2);
+    if (std::isfinite(factor) && factor > 0.0f) return factor;
+    platform::LogWarning("PlayMotionEx " + step.name + ": the speed \"" + step.arg2 +
+                         "\" is not a positive number; the motion plays at its own rate");
+    return 1.0f;
+}
+
 void StartPlayMotion(const TimeEntity& step, bool withSpeed) {
     const std::string& motion = withSpeed ? step.arg3 : step.arg2;
     Character* character = RoleOrMessage(
         step.arg1, withSpeed ? "error in PlayMotionEx : can not find the role" : "error in PlayMotion : can not find the role");
     if (!character) return;
     PlayMotion(*character, motion, false, true, true);
+    if (withSpeed && character->model) character->model->ScaleCurrentRate(SpeedFactor(step));
 }
 
 void StartChangePosEx(const TimeEntity& step) {
@@ -152,16 +164,7 @@ void StartChangeRole(const TimeEntity& step) {
         if (rule.kind != "role" || rule.name != step.arg2) continue;
         const char* brothers[] = {kFirstBrother, kSecondBrother};
         for (size_t i = 0; i < 2 && i < rule.values.size(); ++i) {
-            Character* character = FindCharacter(brothers[i]);
-            if (!character || !character->model) continue;
-            D3DMODEL& model = *character->model;
-            model.Release();
-            model.SetPath(rule.values[i]);
-            if (!model.Load()) {
-                platform::ShowMessage(platform::Format("Failed to Load XMF %s", rule.values[i].c_str()));
-            } else if (!g_pDevice || !model.Create(*g_pDevice)) {
-                platform::ShowMessage("Fail to Init Model");
-            }
+            if (Character* character = FindCharacter(brothers[i])) ChangeCharacterModel(*character, rule.values[i]);
         }
         return;
     }

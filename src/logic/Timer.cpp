@@ -36,6 +36,8 @@ void RunDueTimer(const Timer& timer) {
         RunStoryStep(timer.name);
     } else if (!timer.target.empty()) {
         FireEventByName(timer.target);
+    } else if (timer.restored) {
+        FireEventByName(TimerTargetInScene(timer.name));
     }
 }
 
@@ -78,8 +80,9 @@ std::vector<PendingTimer> PendingTimers() {
     return pending;
 }
 
-void RestoreTimer(const std::string& name, uint32_t delayMs, const std::string& target) {
-    StartTimer(name, delayMs, target);
+void RestoreTimer(const std::string& name, uint32_t delayMs) {
+    StartTimer(name, delayMs);
+    g_Timers.back().restored = true;
 }
 
 const std::vector<Timer>& Timers() { return g_Timers; }

@@ -22,6 +22,7 @@ struct Timer {
     uint32_t elapsed = 0;     // unpaused milliseconds since the start, as of the last tick
     uint32_t pausedTime = 0;  // milliseconds of pause to leave out
     std::optional<uint32_t> pauseBegan;
+    bool restored = false;  // read from a saved game, which keeps no target
 };
 
 // What a saved game keeps of a listed timer.
@@ -43,8 +44,9 @@ void ClearTimers();
 // The listed timers, oldest first (for saving).
 std::vector<PendingTimer> PendingTimers();
 // A saved timer put back: started now with `delayMs` (the saved delay or remaining time, as
-// the save file chooses) and the target, when the file kept one.
-void RestoreTimer(const std::string& name, uint32_t delayMs, const std::string& target = {});
+// the save file chooses). The file keeps no target: when due, the timer fires the target of
+// the scene's "timer" event of the same name, the event that started it.
+void RestoreTimer(const std::string& name, uint32_t delayMs);
 
 // The list as it is (tests and the replay conditions).
 const std::vector<Timer>& Timers();

@@ -141,6 +141,8 @@ public:
     void PlayDefaultMotion();
     // The frame rate of every motion with that name.
     void SetMotionRate(std::string_view name, float framesPerSecond);
+    // The motion now playing runs `factor` times its own rate until the next motion is set.
+    void ScaleCurrentRate(float factor) { model_.frameRate *= factor; }
     void AddPartMotion(std::string name, float seconds);
 
     // ---- Nodes and shadows -------------------------------------------------------------

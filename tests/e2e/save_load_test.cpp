@@ -1,5 +1,4 @@
-// Saving a game through the in-game menu and loading it from the title in a second run of the
-// program, on the demo game.
+// A game saved through the in-game menu and loaded again from the title, on the demo game.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,66 +12,57 @@ namespace {
 namespace fs = std::filesystem;
 
 // Menu places in the 1024x768 game space.
-constexpr const char* kNewGame = "271 359";
 constexpr const char* kLoadGame = "271 429";
-constexpr const char* kMenuButton = "40 40";
 constexpr const char* kSaveGameButton = "292 318";
-constexpr const char* kFirstRow = "363 204";
+constexpr const char* kQuitToTitleButton = "292 556";
+constexpr const char* kThirdRow = "363 606";
 constexpr const char* kSaveOrLoadButton = "599 742";
 constexpr const char* kYes = "452 429";
+// The demo's Gate and Hall.
+constexpr const char* kPlanter = "325 380";
+constexpr const char* kGate = "512 329";
+constexpr const char* kCoatStand = "838 340";
+constexpr const char* kClock = "346 313";
 
-TEST(SaveAndLoad, AGameSavedInPlayLoadsFromTheTitle) {
+std::string Click(const char* where) { return std::string("click ") + where; }
+
+// Rowan takes the key, goes into the Hall, puts the coat on at the coat stand and starts the
+// clock's three-second timer; the game is saved into slot 3 at once, play goes to the title,
+// and slot 3 is loaded: he stands at the coat stand in the coat, holding the same things, and
+// the clock chimes a full delay after the load.
+TEST(SaveAndLoad, AGameSavedInPlayComesBackFromTheTitleAsItWas) {
     const fs::path saves = fs::temp_directory_path() / ("quillmoor_e2e_saves_" + std::to_string(::getpid()));
     fs::remove_all(saves);
-    const std::vector<std::string> sharedSaves = {"--save-dir", saves.string(), "--start", "title"};
-
-    const e2e::GameRun saving = e2e::RunReplay(e2e::ReplayOf({
-                                                   "until stage Game_Title within 100",
-                                                   "frames 10",
-                                                   std::string("click ") + kNewGame,
-                                                   "until stage Game_Play within 3000",
-                                                   "frames 5",
-                                                   "click 550 300",  // the first hint goes away
-                                                   "frames 60",
-                                                   "expect stage Game_Play",
-                                                   std::string("click ") + kMenuButton,
-                                                   "frames 10",
-                                                   std::string("click ") + kSaveGameButton,
-                                                   "frames 5",
-                                                   std::string("click ") + kFirstRow,
-                                                   "frames 2",
-                                                   std::string("click ") + kSaveOrLoadButton,
-                                                   "frames 3",
-                                                   std::string("click ") + kYes,
-                                                   "frames 5",
-                                                   "expect slot 1 exists",
-                                                   "expect stage Game_Play",
-                                               }),
-                                               sharedSaves);
-    ASSERT_EQ(saving.exitStatus, 0) << saving.output;
+    const e2e::GameRun run = e2e::RunReplay(
+        e2e::ReplayOf({"until stage Game_Play within 3000",
+                       "frames 5",
+                       "click 550 300",  // the first hint goes away
+                       Click(kPlanter), "until item Brass_Key within 1500",
+                       Click(kGate), "until scene Hall within 300", "until clue HallEntered within 10",
+                       Click(kCoatStand), "until wears Rowan RowanCoat.xmf within 600",
+                       Click(kClock), "frames 5", "expect noclue ClockChimed",
+                       // Escape, save into the third row's slot.
+                       "key ESC", "until menu 1 within 30", Click(kSaveGameButton), "frames 5", Click(kThirdRow),
+                       "frames 2", Click(kSaveOrLoadButton), "frames 3", Click(kYes), "frames 5",
+                       "expect slot 3 exists", "expect menu 0",
+                       // Quit to the title and load the same slot.
+                       "key ESC", "until menu 1 within 30", Click(kQuitToTitleButton), "frames 5", Click(kYes),
+                       "until stage Game_Title within 300", "frames 10", Click(kLoadGame), "frames 10",
+                       Click(kThirdRow), "frames 2", Click(kSaveOrLoadButton), "frames 5", Click(kYes),
+                       "until stage Game_Play within 3000",
+                       "expect scene Hall", "expect leader Rowan", "expect near Rowan 400 290 40",
+                       "expect wears Rowan RowanCoat.xmf", "expect item Brass_Key", "expect item Lamp",
+                       "expect clue WearsCoat",
+                       // The timer restarts with its whole delay and still fires its target.
+                       "expect noclue ClockChimed", "frames 100", "expect noclue ClockChimed",
+                       "until clue ClockChimed within 300"}),
+        {"--save-dir", saves.string(), "--start", "new-game"});
+    EXPECT_EQ(run.exitStatus, 0) << run.output;
     // The frame after the save, without the menu, became the slot's picture.
-    const image::DecodeResult picture = image::DecodeFile(saves / "Save_Pic0.jpg");
+    const image::DecodeResult picture = image::DecodeFile(saves / "Save_Pic2.jpg");
     ASSERT_TRUE(picture) << picture.error;
     EXPECT_EQ(picture.value->width, 216);
     EXPECT_EQ(picture.value->height, 162);
-
-    const e2e::GameRun loading = e2e::RunReplay(e2e::ReplayOf({
-                                                    "until stage Game_Title within 100",
-                                                    "frames 10",
-                                                    std::string("click ") + kLoadGame,
-                                                    "frames 10",
-                                                    std::string("click ") + kFirstRow,
-                                                    "frames 2",
-                                                    std::string("click ") + kSaveOrLoadButton,
-                                                    "frames 5",
-                                                    std::string("click ") + kYes,
-                                                    "until stage Game_Play within 3000",
-                                                    "expect scene Gate",
-                                                    "expect leader Rowan",
-                                                    "expect item Lamp",
-                                                }),
-                                                sharedSaves);
-    EXPECT_EQ(loading.exitStatus, 0) << loading.output;
     fs::remove_all(saves);
 }
 

@@ -110,6 +110,16 @@ void AddHallEvents(const render::Camera3D& camera, scene::GameDataView& gd) {
     gd.clickAreas.push_back({Event("Chime", "playaudio", "Chime", 1, {{"GetClue", "G_ClockChimed"}}), kOffScreen});
     gd.clickAreas.push_back({Event("Rest", "changedefmotion", "Tobin-Cellphone_2;Rowan-Default", 2, {{"ShowText", "Rest"}}),
                              Outline(camera, Upright(-520, -420, 150, 250, 455))});
+    // Rowan tries the coat on the stand and hangs it back: a change of clothes a saved game keeps.
+    const std::vector<Vec3> coatStand = Upright(440, 520, 0, 205, 380);
+    gd.clickAreas.push_back({Event("PutOnCoat", "changemodel", "Rowan;Role\\RowanCoat\\RowanCoat.xmf", 2,
+                                   {{"ClueCondition", "N_WearsCoat"}, {"GetClue", "G_WearsCoat"}, {"ShowText", "Coat stand"}},
+                                   "CoatStand"),
+                             Outline(camera, coatStand)});
+    gd.clickAreas.push_back({Event("TakeOffCoat", "changemodel", "Rowan;Role\\Rowan\\Rowan.xmf", 2,
+                                   {{"ClueCondition", "H_WearsCoat"}, {"GetClue", "L_WearsCoat"}, {"ShowText", "Coat stand"}},
+                                   "CoatStand"),
+                             Outline(camera, coatStand)});
     gd.clickAreas.push_back({Event("EnterHall", "clue", "G_HallEntered", 1, {{"ClueCondition", "N_HallEntered"}}), kOffScreen});
 }
 
@@ -165,6 +175,7 @@ void WriteEventSounds(DemoOutput& out) {
 
 void AddActOneStandPoints(const std::string& scene, scene::WorldFilePlan& world) {
     if (scene == "Gate") world.points.push_back({scene::PointKind::StandPoint, "POS_Planter_1", math::Translation(-320, 0, 250)});
+    if (scene == "Hall") world.points.push_back({scene::PointKind::StandPoint, "POS_CoatStand_1", math::Translation(400, 0, 290)});
 }
 
 void AddActOneEvents(const std::string& scene, const std::string& view, const render::Camera3D& camera,

@@ -160,6 +160,8 @@ DemoScene Hall() {
     p.push_back({{626, 95, 0}, {6, 190, 200}, Surface::Glass});
     p.push_back({{-520, 0, 300}, {160, 110, 80}, Surface::Wood});
     p.push_back({{-380, 0, -600}, {60, 420, 60}, Surface::Wood, 0, true});
+    p.push_back({{480, 0, 380}, {14, 205, 14}, Surface::Wood});  // the coat stand and its coat
+    p.push_back({{480, 90, 366}, {70, 100, 24}, Surface::Rug});
     s.set.lights = {Lamp("Ceiling", {0, 320, 0}, {1, 0.9f, 0.75f, 1}, 1400, true),
                     Directional("Window", {-0.5f, -0.6f, 0.6f}, {0.35f, 0.38f, 0.45f, 1}, false)};
     s.set.sky = {30, 24, 20};

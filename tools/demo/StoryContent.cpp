@@ -206,6 +206,7 @@ const DemoClue kClues[] = {
     {"MirrorSeen", "Something is written on the back of the mirror."},
     {"CabinetOpened", "The cabinet's code lock gave way."},
     {"ClockChimed", "The hall clock chimed the hour."},
+    {"WearsCoat", "Rowan wears the long coat from the hall."},
     {"ACT1FINISHED", "Act 1 is over."},
     {"StudyReached", "We found the study."},
     {"AtticReached", "The attic is open."},

@@ -348,6 +348,22 @@ TEST_F(SceneEventTest, FireEventByNameAndTimerEvents) {
     EXPECT_TRUE(logic::Timers().empty());
 }
 
+// A saved game keeps a timer's name and delay only: read back, the timer fires the target of
+// the scene's timer event of its name; one no event of the scene names fires nothing.
+TEST_F(SceneEventTest, ATimerReadFromASaveFiresTheTargetOfItsSceneEvent) {
+    platform::ScopedManualClock clock(0.0, 1000);
+    AddArea(Record("Chime", "clue", "G_Chimed"), {{-20, -20}, {-10, -20}, {-10, -10}});
+    AddArea(Record("Knock", "clue", "G_Knocked"), {{-20, -20}, {-10, -20}, {-10, -10}});
+    AddArea(Record("StartClock", "timer", "500;Chime"), {{-20, -20}, {-10, -20}, {-10, -10}});
+    logic::RestoreTimer("StartClock", 200);
+    logic::RestoreTimer("Knock", 200);  // an event of that name exists, but it is no timer
+    clock.clock().AdvanceMilliseconds(201);
+    logic::TickTimers();
+    EXPECT_TRUE(logic::Timers().empty());
+    EXPECT_TRUE(HasClue("Chimed"));
+    EXPECT_FALSE(HasClue("Knocked"));
+}
+
 TEST_F(SceneEventTest, HoverLabelPicksHighestPriorityActiveArea) {
     EventRecord low = Record("low", "clue", "", {{"ShowText", "Planter"}});
     EventRecord high = Record("high", "clue", "", {{"ShowText", "Door"}, {"ClueCondition", "H_GateOpen"}});

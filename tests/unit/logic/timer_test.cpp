@@ -87,7 +87,7 @@ TEST_F(TimerTest, PendingTimersGiveRemainingTimeWithoutPauses) {
     // The pause starts at the first tick of the menu, 10 ms after the last play tick.
     EXPECT_EQ(pending[0].remaining, 14990u);
     logic::ClearTimers();
-    logic::RestoreTimer(pending[0].name, pending[0].remaining, pending[0].target);
+    logic::RestoreTimer(pending[0].name, pending[0].remaining);
     Run(14990, false);
     EXPECT_EQ(logic::Timers().size(), 1u);
     Run(10, false);

@@ -1,5 +1,5 @@
 // The demo's people: Rowan and Tobin, the brothers (Tobin younger and shorter, and made in
-// centimetres), and the warden of the gate, stockier and wearing a cap. Each is one skinned
+// centimetres), Rowan once more in a coat, and the warden of the gate, stockier and wearing a cap. Each is one skinned
 // body of four bones a vertex at most, painted into one texture atlas.
 #include <cmath>
 #include <numbers>
@@ -29,6 +29,8 @@ struct Figure {
     float unitsPerMetre;    // 100 for a figure made in centimetres
     bool compressed;        // a DXT1 DDS texture, else TGA
     bool fullMotionSet;     // running and the phone
+    const char* wearer = nullptr;  // who wears this model when it is not the role's own
+    std::string Speaker() const { return wearer ? wearer : role; }
 };
 
 const Figure kFigures[] = {
@@ -38,6 +40,10 @@ const Figure kFigures[] = {
     {"Tobin", {1.62f, 0.95f, false},
      {{238, 196, 164}, {186, 96, 40}, {62, 128, 70}, {236, 140, 40}, {48, 58, 92}, {232, 232, 226}, Look::Detail::Stripe},
      true, 100.0f, true, true},
+    // Rowan in the long red coat of the Hall's coat stand.
+    {"RowanCoat", {1.84f, 1.0f, false},
+     {{226, 184, 150}, {70, 44, 30}, {150, 36, 32}, {230, 200, 120}, {120, 30, 28}, {92, 56, 34}, Look::Detail::Buttons},
+     true, 1.0f, false, true, "Rowan"},
     {"NPC_Warden", {1.78f, 1.15f, true},
      {{212, 168, 136}, {150, 150, 150}, {78, 88, 110}, {214, 180, 70}, {44, 46, 56}, {30, 30, 34}, Look::Detail::Badge},
      false, 1.0f, false, false},
@@ -282,7 +288,7 @@ render::ModelData BuildCharacter(const std::string& role) {
     model.meshes.push_back(BodyMesh(figure.biped, head));
     model.meshes.back().boneOffsets = BoneOffsetsOf(joints);
     if (figure.biped.hat) model.meshes.push_back(CapMesh(figure.biped));
-    model.motions = BipedMotions(figure.biped, figure.role, figure.rightFootFirst, figure.fullMotionSet);
+    model.motions = BipedMotions(figure.biped, figure.Speaker(), figure.rightFootFirst, figure.fullMotionSet);
     for (size_t i = 0; i < model.meshes.size(); ++i) model.meshes[i].id = static_cast<int>(i) + 1;
     for (size_t i = 0; i < model.motions.size(); ++i) {
         model.motions[i].id = static_cast<int>(i) + 1;

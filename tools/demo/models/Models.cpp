@@ -7,7 +7,7 @@
 namespace demo {
 
 void WriteModelContent(DemoOutput& out) {
-    for (const char* role : {"Rowan", "Tobin", "NPC_Warden"}) WriteCharacter(out, role);
+    for (const char* role : {"Rowan", "Tobin", "RowanCoat", "NPC_Warden"}) WriteCharacter(out, role);
     WriteProps(out);
     // Tobin and the planter were made in centimetres; everything else in metres.
     const std::optional<std::string> table = render::WriteModelScaleTable(

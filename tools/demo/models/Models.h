@@ -12,9 +12,10 @@ namespace demo {
 // The model folder of a role: "Role\<role>\<role>.xmf" (a data name).
 std::string RoleModelName(const std::string& role);
 
-// One character's model record and texture, as its folder holds them: "Rowan", "Tobin" or
-// "NPC_Warden" (an NPC's role holds "NPC", and its mouth shapes are named after the role so
-// that the lip-sync files find him). Throws for any other role.
+// One character's model record and texture, as its folder holds them: "Rowan", "Tobin",
+// "RowanCoat" (Rowan in a coat) or "NPC_Warden" (an NPC's role holds "NPC"). The mouth shapes
+// are named after the person who wears the model, so that the lip-sync files find him.
+// Throws for any other role.
 render::ModelData BuildCharacter(const std::string& role);
 // Writes a character's folder (model files and texture).
 void WriteCharacter(DemoOutput& out, const std::string& role);
