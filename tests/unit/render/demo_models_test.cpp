@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "ModelSamples.h"
 #include "app/state/GameState.h"
@@ -67,8 +68,8 @@ protected:
 
 samples::ScratchFolder* DemoData::folder_ = nullptr;
 
-const char* const kModels[] = {"Role\\Rowan\\Rowan.xmf", "Role\\Tobin\\Tobin.xmf", "Role\\Warden\\Warden.xmf",
-                               "SceneBG\\Hall\\Lamp\\Lamp.xmf", "SceneBG\\Hall\\Cabinet\\Cabinet.xmf",
+const char* const kModels[] = {"Role\\Rowan\\Rowan.xmf", "Role\\Tobin\\Tobin.xmf", "Role\\RowanCoat\\RowanCoat.xmf",
+                               "Role\\NPC_Warden\\NPC_Warden.xmf", "SceneBG\\Hall\\Lamp\\Lamp.xmf", "SceneBG\\Hall\\Cabinet\\Cabinet.xmf",
                                "SceneBG\\Gate\\Planter\\Planter.xmf"};
 
 TEST_F(DemoData, EveryModelLoadsAndDrawsWithoutAComplaint) {
@@ -85,7 +86,10 @@ TEST_F(DemoData, EveryModelLoadsAndDrawsWithoutAComplaint) {
 }
 
 TEST_F(DemoData, CharactersCarryTheNodesAndMotionsTheGameAsksFor) {
-    for (const std::string role : {"Rowan", "Tobin", "Warden"}) {
+    // The coat is Rowan's: its mouth shapes carry his name, which his lip-sync files use.
+    const std::pair<std::string, std::string> wearers[] = {
+        {"Rowan", "Rowan"}, {"Tobin", "Tobin"}, {"RowanCoat", "Rowan"}, {"NPC_Warden", "NPC_Warden"}};
+    for (const auto& [role, wearer] : wearers) {
         auto model = Open(demo::RoleModelName(role), *device_);
         ASSERT_NE(model, nullptr);
         for (const char* node : {"Bip01", "Bip01_Pelvis", "Bip01_Spine", "Bip01_Head", "Bip01_Jaw", "Bip01_L_Hand",
@@ -93,8 +97,8 @@ TEST_F(DemoData, CharactersCarryTheNodesAndMotionsTheGameAsksFor) {
             EXPECT_NE(model->GetNodeMatrix(node), math::Matrix{}) << role << " " << node;
         }
         std::vector<std::string> names = {"Default", "Walk"};
-        if (role != "Warden") names.insert(names.end(), {"Run_1", "Cellphone_1", "Cellphone_2", "Cellphone_3"});
-        for (int shape = 1; shape <= 10; ++shape) names.push_back(role + "_Lip" + std::to_string(shape));
+        if (role != "NPC_Warden") names.insert(names.end(), {"Run_1", "Cellphone_1", "Cellphone_2", "Cellphone_3"});
+        for (int shape = 1; shape <= 10; ++shape) names.push_back(wearer + "_Lip" + std::to_string(shape));
         for (const std::string& name : names) EXPECT_TRUE(model->SetMotion(name, true, false, true)) << role << " " << name;
         EXPECT_EQ(model->CurrentMotionName(), "Default");
         const ModelMesh& body = model->Data().meshes.at(0);
@@ -129,7 +133,8 @@ TEST_F(DemoData, WalksMoveTheirCharacterAtASteadyPace) {
         float height;  // world units
     };
     for (const Case& c : {Case{"Rowan", FootPattern::RightThenLeft, 184}, Case{"Tobin", FootPattern::RightThenLeft, 162},
-                          Case{"Warden", FootPattern::LeftThenRight, 178}}) {
+                          Case{"RowanCoat", FootPattern::RightThenLeft, 184},
+                          Case{"NPC_Warden", FootPattern::LeftThenRight, 178}}) {
         auto model = Open(demo::RoleModelName(c.role), *device_);
         ASSERT_NE(model, nullptr);
         Steps steps;
