@@ -3,20 +3,12 @@
 // lamp filled with oil, views changed with a fade and with a walk, and the clock's timer.
 #include <gtest/gtest.h>
 
+#include "DemoScreen.h"
 #include "GameProcess.h"
 
 namespace {
 
-// Where the demo's areas lie on the screen (the middle of each outline).
-constexpr const char* kGate = "512 329";
-constexpr const char* kPlanter = "325 380";
-constexpr const char* kLampPostNear = "775 340";
-constexpr const char* kLampPostSide = "653 335";
-constexpr const char* kCupboard = "134 417";
-constexpr const char* kLampHook = "705 333";
-constexpr const char* kClock = "346 313";
-
-std::string Click(const char* where) { return std::string("click ") + where; }
+using namespace e2e::demo;
 
 TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
     const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
@@ -28,21 +20,21 @@ TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
                                                 "expect scene Gate",
                                                 "expect camera GateCam1",
                                                 // Without the key the gate stays shut.
-                                                Click(kGate),
+                                                kClickGate,
                                                 "frames 20",
                                                 "expect scene Gate",
-                                                Click(kPlanter),
+                                                kClickPlanter,
                                                 "frames 2",
                                                 "expect noitem Brass_Key",
                                                 "until item Brass_Key within 1500",
                                                 "expect clue KeyFound",
-                                                Click(kGate),
+                                                kClickGate,
                                                 "until scene Hall within 300",
                                                 "expect camera HallCam1",
                                                 "until clue HallEntered within 10",
-                                                Click(kCupboard),
+                                                kClickCupboard,
                                                 "until item Oil_Can within 1500",
-                                                Click(kLampHook),
+                                                kClickLampHook,
                                                 "until item Lit_Lamp within 1500",
                                                 "expect noitem Lamp",
                                                 "expect noitem Oil_Can",
@@ -55,12 +47,12 @@ TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
 TEST(Events, ViewsChangeThroughAFadeAndAWalk) {
     const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
                                                 "frames 3",
-                                                Click(kLampPostNear),
+                                                kClickLampPostNear,
                                                 "frames 2",
                                                 "expect camera GateCam1",
                                                 "until camera GateCam2 within 200",
                                                 "until fade 2 within 200",
-                                                Click(kLampPostSide),
+                                                kClickLampPostSide,
                                                 "until camera GateCam1 within 1500",
                                                 "expect scene Gate",
                                             }),
@@ -71,7 +63,7 @@ TEST(Events, ViewsChangeThroughAFadeAndAWalk) {
 TEST(Events, TheClockChimesOnItsTimer) {
     const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
                                                 "frames 3",
-                                                Click(kClock),
+                                                kClickClock,
                                                 "frames 5",
                                                 "expect noclue ClockChimed",
                                                 "ms 2800",

@@ -8,19 +8,15 @@
 
 #include <unistd.h>
 
+#include "DemoScreen.h"
 #include "GameProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Button centres on the 1024x768 screen.
-constexpr const char* kNewGame = "271 359";
-constexpr const char* kOptions = "271 497";
-constexpr const char* kCredits = "271 565";
-constexpr const char* kOptionsOk = "599 742";
-constexpr const char* kNoShadows = "132 489";
-constexpr const char* kClickSkipsOff = "235 621";
+using namespace e2e::demo;
+
 constexpr uint32_t kComicParchment = 0xECDEBC;  // the gutter between a comic page's panels
 
 std::vector<uint8_t> FileBytes(const fs::path& path) {
@@ -61,7 +57,7 @@ fs::path FreshFolder(const std::string& name) {
 TEST(Menus, ANewGamePlaysTheComicAndLoadsTheGame) {
     // The comic and the game load take a while on a busy machine.
     const e2e::GameRun run = RunInFolder(FreshFolder("new_game"), e2e::ReplayOf({
-        "until stage Game_Title within 5", "frames 10", std::string("click ") + kNewGame, "frames 1",
+        "until stage Game_Title within 5", "frames 10", kClickNewGame, "frames 1",
         "expect stage Game_NewGameComic", "expect music Prologue.wav", "until fade 4 within 60", "frames 260",
         "screenshot page", "until stage Game_LoadGame within 3000", "until stage Game_Script within 300",
         "expect menu 0",
@@ -74,7 +70,7 @@ TEST(Menus, ANewGamePlaysTheComicAndLoadsTheGame) {
 
 TEST(Menus, EscapeDuringTheComicGoesStraightToTheGameLoad) {
     const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
-        "until stage Game_Title within 5", "frames 10", std::string("click ") + kNewGame,
+        "until stage Game_Title within 5", "frames 10", kClickNewGame,
         "until fade 4 within 60", "frames 100", "key ESC",
         // The load follows at once instead of after the comic's twenty seconds.
         "until stage Game_Script within 5",
@@ -85,7 +81,7 @@ TEST(Menus, EscapeDuringTheComicGoesStraightToTheGameLoad) {
 TEST(Menus, TheCreditsRunToTheirEndAndTheTitleComesBack) {
     // Half a minute of credits at 50 frames a second: longer than most replays take.
     const e2e::GameRun run = RunInFolder(FreshFolder("credits"), e2e::ReplayOf({
-        "until stage Game_Title within 5", "frames 10", std::string("click ") + kCredits, "frames 1",
+        "until stage Game_Title within 5", "frames 10", kClickCredits, "frames 1",
         "expect stage Game_Credits", "expect music Credits.wav", "until stage Game_Title within 3000",
         "expect music Title.wav", "expect menu -1", "frames 30", "screenshot title",
     }), 400);
@@ -97,7 +93,7 @@ TEST(Menus, TheCreditsRunToTheirEndAndTheTitleComesBack) {
 
 TEST(Menus, EscapeDuringTheCreditsReturnsToTheTitleWithItsMusic) {
     const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
-        "until stage Game_Title within 5", "frames 10", std::string("click ") + kCredits, "frames 300", "key ESC",
+        "until stage Game_Title within 5", "frames 10", kClickCredits, "frames 300", "key ESC",
         "frames 1", "expect stage Game_Title", "expect music Title.wav", "expect menu -1",
     }), {"--start", "title"});
     EXPECT_EQ(run.exitStatus, 0) << run.output;
@@ -105,10 +101,10 @@ TEST(Menus, EscapeDuringTheCreditsReturnsToTheTitleWithItsMusic) {
 
 TEST(Menus, OptionsConfirmedSurviveARestart) {
     const e2e::GameRun first = e2e::RunReplay(e2e::ReplayOf({
-        "until stage Game_Title within 5", "frames 10", std::string("click ") + kOptions, "frames 5",
-        "expect menu 6", std::string("click ") + kNoShadows, std::string("click ") + kClickSkipsOff,
+        "until stage Game_Title within 5", "frames 10", kClickOptions, "frames 5",
+        "expect menu 6", kClickNoShadows, kClickSkipsOff,
         "click 190 229",  // one step down the music slider's track: 82 of 100
-        std::string("click ") + kOptionsOk, "frames 2", "expect menu -1",
+        kClickSaveLoadOrOk, "frames 2", "expect menu -1",
     }), {"--start", "title"});
     ASSERT_EQ(first.exitStatus, 0) << first.output;
     const std::vector<uint8_t> written = FileBytes(first.folder / "save" / "settings.txt");
@@ -119,8 +115,8 @@ TEST(Menus, OptionsConfirmedSurviveARestart) {
     fs::create_directories(second / "save");
     fs::copy_file(first.folder / "save" / "settings.txt", second / "save" / "settings.txt");
     const e2e::GameRun again = RunInFolder(second, e2e::ReplayOf({
-        "until stage Game_Title within 5", "frames 10", std::string("click ") + kOptions, "frames 5",
-        std::string("click ") + kOptionsOk, "frames 2", "expect menu -1",
+        "until stage Game_Title within 5", "frames 10", kClickOptions, "frames 5",
+        kClickSaveLoadOrOk, "frames 2", "expect menu -1",
     }));
     ASSERT_EQ(again.exitStatus, 0) << again.output;
     EXPECT_EQ(FileBytes(second / "save" / "settings.txt"), written);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DemoScreen.h"
 #include "GameProcess.h"
 #include "platform/image/Image.h"
 
@@ -11,20 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Menu places in the 1024x768 game space.
-constexpr const char* kLoadGame = "271 429";
-constexpr const char* kSaveGameButton = "292 318";
-constexpr const char* kQuitToTitleButton = "292 556";
-constexpr const char* kThirdRow = "363 606";
-constexpr const char* kSaveOrLoadButton = "599 742";
-constexpr const char* kYes = "452 429";
-// The demo's Gate and Hall.
-constexpr const char* kPlanter = "325 380";
-constexpr const char* kGate = "512 329";
-constexpr const char* kCoatStand = "838 340";
-constexpr const char* kClock = "346 313";
-
-std::string Click(const char* where) { return std::string("click ") + where; }
+using namespace e2e::demo;
 
 // Rowan takes the key, goes into the Hall, puts the coat on at the coat stand and starts the
 // clock's three-second timer; the game is saved into slot 3 at once, play goes to the title,
@@ -37,18 +25,18 @@ TEST(SaveAndLoad, AGameSavedInPlayComesBackFromTheTitleAsItWas) {
         e2e::ReplayOf({"until stage Game_Play within 3000",
                        "frames 5",
                        "click 550 300",  // the first hint goes away
-                       Click(kPlanter), "until item Brass_Key within 1500",
-                       Click(kGate), "until scene Hall within 300", "until clue HallEntered within 10",
-                       Click(kCoatStand), "until wears Rowan RowanCoat.xmf within 600",
-                       Click(kClock), "frames 5", "expect noclue ClockChimed",
+                       kClickPlanter, "until item Brass_Key within 1500",
+                       kClickGate, "until scene Hall within 300", "until clue HallEntered within 10",
+                       kClickCoatStand, "until wears Rowan RowanCoat.xmf within 600",
+                       kClickClock, "frames 5", "expect noclue ClockChimed",
                        // Escape, save into the third row's slot.
-                       "key ESC", "until menu 1 within 30", Click(kSaveGameButton), "frames 5", Click(kThirdRow),
-                       "frames 2", Click(kSaveOrLoadButton), "frames 3", Click(kYes), "frames 5",
+                       "key ESC", "until menu 1 within 30", kClickSaveGame, "frames 5", kClickThirdSlotRow,
+                       "frames 2", kClickSaveLoadOrOk, "frames 3", kClickYes, "frames 5",
                        "expect slot 3 exists", "expect menu 0",
                        // Quit to the title and load the same slot.
-                       "key ESC", "until menu 1 within 30", Click(kQuitToTitleButton), "frames 5", Click(kYes),
-                       "until stage Game_Title within 300", "frames 10", Click(kLoadGame), "frames 10",
-                       Click(kThirdRow), "frames 2", Click(kSaveOrLoadButton), "frames 5", Click(kYes),
+                       "key ESC", "until menu 1 within 30", kClickQuitToTitle, "frames 5", kClickYes,
+                       "until stage Game_Title within 300", "frames 10", kClickLoadGame, "frames 10",
+                       kClickThirdSlotRow, "frames 2", kClickSaveLoadOrOk, "frames 5", kClickYes,
                        "until stage Game_Play within 3000",
                        "expect scene Hall", "expect leader Rowan", "expect near Rowan 400 290 40",
                        "expect wears Rowan RowanCoat.xmf", "expect item Brass_Key", "expect item Lamp",
