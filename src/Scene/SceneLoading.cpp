@@ -25,11 +25,11 @@
 #include "platform/sys/Message.h"
 #include "platform/window/Messages.h"
 #include "render/D3DModel.h"
+#include "story/GameUI.h"
 
 std::string g_LoadingText;
 std::function<void(const std::string& text)> g_LoadingTextShown;
 std::string g_LoadErrorText;
-std::function<bool(const std::string& expression)> g_FlagExpressionHolds;
 
 namespace {
 
@@ -47,7 +47,8 @@ constexpr int kLoadingFadeInMs = 800;
 constexpr uint32_t kSlowLoadMs = 200;
 constexpr int kNextViewKey = window::VK_F1 + 4;   // F5
 constexpr int kNextSceneKey = window::VK_F1 + 5;  // F6
-constexpr const char* kChapterExpressions[] = {"Chapter1to2", "Chapter2to3", "Chapter3to4"};
+// The clues that mark the passages between chapters, in the order of their banners.
+constexpr const char* kChapterClues[] = {"Chapter1to2", "Chapter2to3", "Chapter3to4"};
 
 std::string WithoutGdExtension(const std::string& name) {
     const size_t at = name.find(".gd");
@@ -325,6 +326,16 @@ void GoToNextScene() {
 
 }  // namespace
 
+void ChooseChapterBanner() {
+    g_LoadingScreenKind = 0;
+    for (int kind = 1; kind <= 3; ++kind) {
+        if (GetGameUI().HasClue(kChapterClues[kind - 1])) {
+            g_LoadingScreenKind = kind;
+            return;
+        }
+    }
+}
+
 void SetLoadingText(const std::string& text) {
     g_LoadingText = text;
     platform::LogDebug(text);
@@ -382,13 +393,7 @@ void GameChangeSceneStep() {
     if (g_pWorld) DeleteWorld(g_pWorld->nestedWorld);
     RemoveGameMouse();
     if (actChange) BeginLoadingScreen();
-    g_LoadingScreenKind = 0;
-    for (int kind = 1; kind <= 3; ++kind) {
-        if (g_FlagExpressionHolds && g_FlagExpressionHolds(kChapterExpressions[kind - 1])) {
-            g_LoadingScreenKind = kind;
-            break;
-        }
-    }
+    ChooseChapterBanner();
     SetLoadingText("begin creatscene" + g_NextScene);
     DeleteWorld(g_pWorld);
     auto world = std::make_unique<World>();

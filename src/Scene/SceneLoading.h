@@ -51,8 +51,9 @@ void SetLoadingText(const std::string& text);
 // "XWFLOADFAILED" after a world failed to load; empty otherwise.
 extern std::string g_LoadErrorText;
 
-// Evaluates a flag expression (installed by the game logic). Without one, no expression holds.
-extern std::function<bool(const std::string& expression)> g_FlagExpressionHolds;
+// The loading screen's chapter banner (g_LoadingScreenKind): 1, 2 or 3 for the first of the
+// clues "Chapter1to2", "Chapter2to3" and "Chapter3to4" owned, 0 for none.
+void ChooseChapterBanner();
 
 // Debug keys: F5 makes the next view of the scene current (the same one when it has only one),
 // F6 changes to the next scene of the act list (at the first view its game-data file names and

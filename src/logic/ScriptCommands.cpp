@@ -252,16 +252,7 @@ CommandProgress CheckChangeScene(TimeEntity& step, bool withFades) {
             return CommandProgress::Running;
         case 1:
             if (withFades && fade.FadeState() != kFadeOutFinished) return CommandProgress::Running;
-            if (!withFades) {
-                g_LoadingScreenKind = 0;
-                for (int kind = 1; kind <= 3; ++kind) {
-                    const char* clues[] = {"Chapter1to2", "Chapter2to3", "Chapter3to4"};
-                    if (GetGameUI().HasClue(clues[kind - 1])) {
-                        g_LoadingScreenKind = kind;
-                        break;
-                    }
-                }
-            }
+            if (!withFades) ChooseChapterBanner();
             if (!ReloadSceneForScript(step)) return CommandProgress::SceneLoadFailed;
             if (!withFades) return CommandProgress::Complete;
             fade.FadeIn(std::max(1, kSceneFadeInUnits / 100));

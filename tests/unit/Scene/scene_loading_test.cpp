@@ -10,6 +10,7 @@
 #include "media/Fade.h"
 #include "platform/sys/Clock.h"
 #include "render/D3DModel.h"
+#include "story/GameUI.h"
 
 namespace {
 
@@ -180,13 +181,13 @@ TEST(SceneLoading, AnActChangeLoadsBehindTheLoadingScreen) {
     platform::ScopedManualClock clock;
     ShellProbe shell;
     fixture.StartGame();
-    g_FlagExpressionHolds = [](const std::string& expression) { return expression == "Chapter1to2"; };
+    GetGameUI().ClueCells.push_back({"Chapter2to3", "", ""});
     ChangeTo("Loft", "LoftCam", "Stairs");
     EXPECT_EQ(g_GameStage, Game_Play);
     EXPECT_EQ(g_pWorld->name, "Loft");
     EXPECT_EQ(shell.loadingScreens, 2);
     EXPECT_EQ(shell.loadingScreenEnds, 2);
-    EXPECT_EQ(g_LoadingScreenKind, 1);
+    EXPECT_EQ(g_LoadingScreenKind, 2);
     // The loading screen fades in from black; the load took no time, so the scene does not
     // fade in again.
     EXPECT_EQ(GetFade().FadeState(), 3);
