@@ -1,6 +1,7 @@
 // Act 1's events and the opening cut-scene played headless on the demo game: the key from the
 // planter after the walk to its stand point, the locked gate and the way into the Hall, the
-// lamp filled with oil, views changed with a fade and with a walk, and the clock's timer.
+// lamp filled with oil, which ends the act and opens the way to the Study on the travel map,
+// views changed with a fade and with a walk, and the clock's timer.
 #include <gtest/gtest.h>
 
 #include "DemoScreen.h"
@@ -10,7 +11,7 @@ namespace {
 
 using namespace e2e::demo;
 
-TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
+TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhoseLitLampEndsTheAct) {
     const e2e::GameRun run = e2e::RunReplay(e2e::ReplayOf({
                                                 "frames 2",
                                                 "expect stage Game_Script",
@@ -23,6 +24,15 @@ TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
                                                 kClickGate,
                                                 "frames 20",
                                                 "expect scene Gate",
+                                                // "Who are you?": the warden hands over the map.
+                                                kClickWarden,
+                                                "until line 1GTWD01 within 200",
+                                                kClickAnywhere,
+                                                "frames 30",
+                                                kClickChoice1,
+                                                "until line 1GTWDA1 within 30",
+                                                kClickAnywhere,
+                                                "until notalking within 100",
                                                 kClickPlanter,
                                                 "frames 2",
                                                 "expect noitem Brass_Key",
@@ -39,6 +49,16 @@ TEST(Events, TheOpeningRunsThenTheKeyOpensTheHallWhereTheLampIsFilled) {
                                                 "expect noitem Lamp",
                                                 "expect noitem Oil_Can",
                                                 "expect clue HallLit",
+                                                // The lit hall ends the act: the map leads on to the Study.
+                                                "expect clue ACT1FINISHED",
+                                                "expect clue Chapter1to2",
+                                                kOpenMap,
+                                                "frames 30",
+                                                "expect map \"The Gate\" \"The Hall\" \"The Study\"",
+                                                kClickStudyOnMap,
+                                                "until scene Study within 600",
+                                                "expect camera StudyCam",
+                                                "expect stage Game_Play",
                                             }),
                                             {"--start", "new-game"});
     EXPECT_EQ(run.exitStatus, 0) << run.output;

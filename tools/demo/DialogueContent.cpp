@@ -363,9 +363,9 @@ void WritePlacesAndTravel(DemoOutput& out) {
     out.WriteUtf16("UI/TravelMap.csv",
                    story::FormatPlainTable({{"button", "place", "condition", "scene", "camera", "startpoint", "x", "y"},
                                             {"101", "The Gate", "", "Gate.gd", "GateCam1", "Gate", "120", "380"},
-                                            {"102", "The Hall", "H_GateOpened|H_CheatTravel", "Hall.gd", "HallCam1", "FromGate",
+                                            {"102", "The Hall", "H_GateOpened|H_HallEntered|H_CheatTravel", "Hall.gd", "HallCam1", "FromGate",
                                              "380", "200"},
-                                            {"103", "The Study", "H_ACT1FINISHED", "Study.gd", "StudyCam1", "Study", "560",
+                                            {"103", "The Study", "H_ACT1FINISHED", "Study.gd", "StudyCam", "Entry", "560",
                                              "120"}}));
     // The phone rings at the other end, or nobody picks up.
     out.WriteBytes("Sound/SoundEffect/cellphone_wait.wav", EncodeWav(Tone(425, 1.6, Voice::Sine, 0.35)));

@@ -91,6 +91,10 @@ void AddGateEvents(const std::string& view, const render::Camera3D& camera, scen
     }
 }
 
+// The lit hall ends the first act: the travel map offers the Study, and the way there shows
+// the second chapter's banner.
+constexpr const char* kHallLitEndsTheAct = "G_HallLit;G_ACT1FINISHED;G_Chapter1to2";
+
 void AddHallEvents(const render::Camera3D& camera, scene::GameDataView& gd) {
     const std::vector<Vec3> lampHook = Upright(250, 350, 100, 220, 440);
     gd.clickAreas.push_back({Event("OilCupboard", "item", "G_Oil_Can", 2,
@@ -99,10 +103,10 @@ void AddHallEvents(const render::Camera3D& camera, scene::GameDataView& gd) {
     // The lamp is filled where it hangs, with the oil can in the hand or simply carried.
     gd.clickAreas.push_back({Event("FillLampInHand", "useitem", "Oil_Can", 3,
                                    {{"ItemCondition", "H_Lamp"}, {"GetItem", "L_Lamp;L_Oil_Can;G_Lit_Lamp"},
-                                    {"GetClue", "G_HallLit"}}),
+                                    {"GetClue", kHallLitEndsTheAct}}),
                              Outline(camera, lampHook)});
     gd.clickAreas.push_back({Event("FillLamp", "item", "L_Lamp;L_Oil_Can;G_Lit_Lamp", 2,
-                                   {{"ItemCondition", "H_Lamp&H_Oil_Can"}, {"GetClue", "G_HallLit"}, {"ShowText", "Lamp hook"}}),
+                                   {{"ItemCondition", "H_Lamp&H_Oil_Can"}, {"GetClue", kHallLitEndsTheAct}, {"ShowText", "Lamp hook"}}),
                              Outline(camera, lampHook)});
     gd.clickAreas.push_back({Event("Clock", "timer", "3000;Chime", 2,
                                    {{"ClueCondition", "N_ClockChimed"}, {"ShowText", "Clock"}, {"AudioWhenEvent", "Tick"}}),

@@ -208,6 +208,7 @@ const DemoClue kClues[] = {
     {"ClockChimed", "The hall clock chimed the hour."},
     {"WearsCoat", "Rowan wears the long coat from the hall."},
     {"ACT1FINISHED", "Act 1 is over."},
+    {"Chapter1to2", "The first chapter is over."},
     {"StudyReached", "We found the study."},
     {"AtticReached", "The attic is open."},
     {"GearsSolved", "The gears turn together."},
