@@ -476,15 +476,10 @@ void Hud::ShowMessageText(const std::string& text) {
 
 void Hud::SetLoadingStatus(const std::string& text) { overlay_->GetStatic(hud::kLoadingStatus)->SetText(text); }
 
-// The overlay's other controls (the pointer, the hover label, the item in the hand) belong to
-// play: they stay out of the loading screen's frame and are put back as they were.
+// The status belongs to the loading screen: it is drawn alone, and stays hidden in play.
 void Hud::RenderLoadingStatus(float elapsedSeconds) {
-    std::vector<gui::Control*> shownInPlay;
-    for (const auto& control : overlay_->Controls()) {
-        if (control->GetVisible()) shownInPlay.push_back(control.get());
-        control->SetVisible(control->GetID() == hud::kLoadingStatus);
-    }
-    overlay_->Render(elapsedSeconds);
-    for (const auto& control : overlay_->Controls()) control->SetVisible(false);
-    for (gui::Control* control : shownInPlay) control->SetVisible(true);
+    gui::Control* status = overlay_->GetControl(hud::kLoadingStatus);
+    status->SetVisible(true);
+    overlay_->RenderControl(hud::kLoadingStatus, elapsedSeconds);
+    status->SetVisible(false);
 }

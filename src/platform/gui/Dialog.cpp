@@ -467,21 +467,33 @@ gfx::Sprite* Dialog::ActiveSprite() const { return sprite_ && sprite_->Active() 
 
 bool Dialog::Render(float elapsedSeconds) {
     if (!visible_) return true;
+    return RenderWithSprite([this, elapsedSeconds] {
+        if (gfx::ColorAlpha(backgroundColor_) != 0) DrawRect(gfx::Rect{0, 0, width_, height_}, backgroundColor_);
+        if (caption_) {
+            captionElement_.textureColor.Blend(ControlState::Normal, elapsedSeconds);
+            captionElement_.fontColor.Blend(ControlState::Normal, elapsedSeconds);
+            // The caption lies above the controls' origin.
+            gfx::Rect bar{0, -captionHeight_, width_, 0};
+            DrawSprite(captionElement_, bar);
+            bar.left += 5;
+            DrawText(captionText_, captionElement_, bar, true);
+        }
+        for (const auto& control : controls_) control->Render(elapsedSeconds);
+    });
+}
+
+bool Dialog::RenderControl(int id, float elapsedSeconds) {
+    Control* control = GetControl(id);
+    if (!visible_ || control == nullptr) return true;
+    return RenderWithSprite([control, elapsedSeconds] { control->Render(elapsedSeconds); });
+}
+
+bool Dialog::RenderWithSprite(const std::function<void()>& draw) {
     // Without a usable device the controls still move on (colours blend, held arrows repeat);
     // only the drawing is left out.
     const bool drawing = resources_.Usable() && sprite_ != nullptr;
     if (drawing && !sprite_->Begin()) return false;
-    if (gfx::ColorAlpha(backgroundColor_) != 0) DrawRect(gfx::Rect{0, 0, width_, height_}, backgroundColor_);
-    if (caption_) {
-        captionElement_.textureColor.Blend(ControlState::Normal, elapsedSeconds);
-        captionElement_.fontColor.Blend(ControlState::Normal, elapsedSeconds);
-        // The caption lies above the controls' origin.
-        gfx::Rect bar{0, -captionHeight_, width_, 0};
-        DrawSprite(captionElement_, bar);
-        bar.left += 5;
-        DrawText(captionText_, captionElement_, bar, true);
-    }
-    for (const auto& control : controls_) control->Render(elapsedSeconds);
+    draw();
     return !drawing || sprite_->End();
 }
 

@@ -190,6 +190,9 @@ public:
     // states by the elapsed time; without a usable device the controls still do that (and
     // held scroll arrows repeat), only nothing is drawn.
     bool Render(float elapsedSeconds);
+    // Draws one control alone, without the dialog's background, caption or other controls (a
+    // status line over a screen the dialog does not own). A hidden control draws nothing.
+    bool RenderControl(int id, float elapsedSeconds);
 
     // For controls, in dialog space; they draw only inside Render.
     void DrawSprite(const Element& element, const gfx::Rect& rect);
@@ -200,6 +203,8 @@ public:
     gfx::Sprite* ActiveSprite() const;
 
 private:
+    // Runs `draw` between the sprite's Begin and End, or alone without a usable device.
+    bool RenderWithSprite(const std::function<void()>& draw);
     friend class Control;
 
     template <class T>
