@@ -34,6 +34,7 @@ inline const std::string kClickOptions = "click 271 497";
 inline const std::string kClickCredits = "click 271 565";
 // The in-game menu.
 inline const std::string kClickSaveGame = "click 292 318";
+inline const std::string kClickLoadFromGame = "click 292 398";
 inline const std::string kClickQuitToTitle = "click 292 556";
 // The slot screens, the options and the confirmations.
 inline const std::string kClickThirdSlotRow = "click 363 606";
