@@ -13,6 +13,10 @@ inline const std::string kClickPlanter = "click 325 380";   // the key is hidden
 inline const std::string kOpenInventory = "click 40 120";   // the HUD's "Items" button
 inline const std::string kOpenMap = "click 118 62";         // the HUD's "Map" button
 inline const std::string kCloseMap = "click 253 695";       // the travel map's "Back" button
+inline const std::string kOpenPhone = "click 40 200";       // the HUD's "Phone" button
+inline const std::string kClickPhoneRow1 = "click 100 314";  // the phone's list: "Contacts", or the first contact
+inline const std::string kClickPhoneRow2 = "click 100 332";
+inline const std::string kClickDial = "click 63 664";        // the phone's dial button
 inline const std::string kClickStudyOnMap = "click 746 172";  // the travel map's "The Study"
 // Inventory slots 0 and 1 (the top row, left to right).
 inline const std::string kClickSlot0 = "click 359 231";

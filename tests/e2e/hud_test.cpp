@@ -1,7 +1,7 @@
 // The HUD in the running game, headless on the demo: its dialogs take the clicks on their
 // buttons and draw over the scene (the inventory panel, the phone); two items the warden gives
 // are combined in the inventory, the one carried following the pointer; the travel map offers
-// the places whose conditions hold.
+// the places whose conditions hold; the phone calls its contacts.
 #include <gtest/gtest.h>
 
 #include "DemoScreen.h"
@@ -96,5 +96,26 @@ TEST(Hud, TheTravelMapOffersThePlacesWhoseConditionsHold) {
     EXPECT_FALSE(SamePixel(run, "gateAndHall", "gate", 566, 253));
 }
 
-}  // namespace
+// The warden's "Who are you?" charges the phone. Maud, chosen from the contacts, answers with
+// the line her call's condition (the warden met) allows, while the phone closes and Rowan holds
+// it to his ear; then the inspector is called the same way.
+TEST(Hud, ThePhoneCallsAContactWhoAnswersWithTheLineHerConditionAllows) {
+    const e2e::GameRun run = e2e::RunReplay(
+        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice1,
+                       "until line 1GTWDA1 within 30", "expect clue CellphoneCharged", kClickAnywhere,
+                       "until notalking within 100", "frames 5", "screenshot play",
+                       kOpenPhone, "frames 10", kClickPhoneRow1, "frames 30", "screenshot contacts",
+                       kClickPhoneRow1, "frames 3", kClickDial, "until line 1PHMD01 within 300", "expect talking",
+                       "screenshot call", kClickAnywhere, "until notalking within 200",
+                       kOpenPhone, "frames 10", kClickPhoneRow1, "frames 30", kClickPhoneRow2, "frames 3", kClickDial,
+                       "until line 1PHHL01 within 300", kClickAnywhere, "until notalking within 200"}),
+        {"--start", "scene:Gate,GateCam1,Gate"});
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    // The phone's frame (left edge at x 20) shows with the contacts and is gone during the call,
+    // whose line darkens the subtitle bar.
+    EXPECT_FALSE(SamePixel(run, "contacts", "play", 22, 400));
+    EXPECT_TRUE(SamePixel(run, "call", "play", 22, 400));
+    EXPECT_FALSE(SamePixel(run, "call", "play", 600, 760));
+}
 
+}  // namespace
