@@ -242,6 +242,10 @@ void RegisterShellReplayConditions() {
                 },
                 {}};
     });
+    registry.Register("nomusic", [](const std::vector<std::string>& arguments) -> window::BoundCondition {
+        if (!arguments.empty()) return {{}, "nomusic takes no arguments"};
+        return {[] { return !g_pAudio0 || !g_pAudio0->IsPlaying(); }, {}};
+    });
     RegisterFadeReplayCondition(registry);
     RegisterSceneReplayConditions(registry);
     RegisterEventReplayConditions(registry);

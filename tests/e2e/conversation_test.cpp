@@ -1,6 +1,7 @@
 // The warden's conversation played headless on the demo game: a voiced line with its
 // subtitles, a question chosen from the menu, the clue its answer grants, the topic gone once
-// heard, and the farewell that ends the talk.
+// heard, and the farewell that ends the talk; the place's music fades out during the talk and
+// comes back after it.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -19,13 +20,15 @@ int Luma(uint32_t rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF)
 
 TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
     const e2e::GameRun run = e2e::RunReplay(
-        e2e::ReplayOf({"frames 3", "expect notalking", "expect noclue MetWarden", kClickWarden, "until line 1GTWD01 within 100",
+        e2e::ReplayOf({"frames 3", "expect notalking", "expect noclue MetWarden", "until music Gate.wav within 50",
+                kClickWarden, "until line 1GTWD01 within 100",
                 "expect talking", "screenshot greeting",
-                // A click cuts the voice short; the menu follows and waits (past the choice guard).
-                kClickAnywhere, "frames 30", "expect talking", "screenshot menu",
+                // A click cuts the voice short; the menu follows and waits (past the choice guard)
+                // while the place's music fades out.
+                kClickAnywhere, "frames 30", "expect talking", "screenshot menu", "until nomusic within 200",
                 // "Who are you?": the warden answers and grants the clue; the talk ends after it.
                 kClickChoice1, "until line 1GTWDA1 within 30", "expect clue MetWarden", kClickAnywhere,
-                "until notalking within 100", "frames 2", "screenshot after",
+                "until notalking within 100", "frames 2", "screenshot after", "expect music Gate.wav",
                 // Again: the question heard is gone, so the farewell moved up to the second line.
                 kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice2,
                 "until line 1GTWDBY2 within 30", kClickAnywhere, "until notalking within 100", "expect clue MetWarden"}),
