@@ -9,6 +9,10 @@ inline const std::string kClickWarden = "click 624 370";    // the warden, besid
 inline const std::string kClickAnywhere = "click 512 300";  // skips a line
 inline const std::string kClickChoice1 = "click 160 658";   // the question lines of the subtitle bar
 inline const std::string kClickChoice2 = "click 160 688";
+// A click on the warden; his greeting, cut short, leaves his question menu, waited on past
+// the choice guard.
+inline const std::string kOpenWardensMenu =
+    kClickWarden + "\nuntil line 1GTWD01 within 100\n" + kClickAnywhere + "\nframes 30";
 inline const std::string kClickPlanter = "click 325 380";   // the key is hidden in it
 inline const std::string kOpenInventory = "click 40 120";   // the HUD's "Items" button
 inline const std::string kOpenMap = "click 118 62";         // the HUD's "Map" button

@@ -30,7 +30,7 @@ TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
                 kClickChoice1, "until line 1GTWDA1 within 30", "expect clue MetWarden", kClickAnywhere,
                 "until notalking within 100", "frames 2", "screenshot after", "expect music Gate.wav",
                 // Again: the question heard is gone, so the farewell moved up to the second line.
-                kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice2,
+                kOpenWardensMenu, kClickChoice2,
                 "until line 1GTWDBY2 within 30", kClickAnywhere, "until notalking within 100", "expect clue MetWarden"}),
         {"--start", "scene:Gate,GateCam1,Gate"});
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -43,7 +43,7 @@ TEST(Conversation, TheWardensQuestionIsAskedOnceAndTheFarewellEndsTheTalk) {
 
 TEST(Conversation, ALineGrantsAnItemThatThePopupShowsForFourSecondsAndTheInventoryOpens) {
     const e2e::GameRun run = e2e::RunReplay(
-        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30",
+        e2e::ReplayOf({"frames 3", kOpenWardensMenu,
                 // "Has anyone gone in lately?": without the key found, the warden hands over a letter and a knife.
                 kClickChoice2, "until line 1GTWDA3b within 30", "expect item Sealed_Envelope", "frames 2",
                 "screenshot popup", "frames 180", "screenshot still", "frames 30", "screenshot gone",

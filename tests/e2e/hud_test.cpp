@@ -9,6 +9,11 @@
 
 namespace {
 
+// The pixel at (x, y) of two screenshots of the run, within the renderer's rounding.
+bool SamePixel(const e2e::GameRun& run, const char* a, const char* b, int x, int y) {
+    return e2e::ColourNear(e2e::PixelAt(run.Screenshot(a), x, y), e2e::PixelAt(run.Screenshot(b), x, y), 8);
+}
+
 TEST(Hud, ItsButtonsOpenTheInventoryAndThePhoneOverTheScene) {
     const e2e::GameRun run = e2e::RunReplay(R"(
 frames 10
@@ -26,16 +31,12 @@ screenshot phone
 )",
                                             {"--start", "scene:Gate,GateCam1,Gate"});
     ASSERT_EQ(run.exitStatus, 0) << run.output;
-    const image::Image play = run.Screenshot("play");
     // The inventory's frame (its left edge at x 235) covers the scene while it is open and is
     // gone once closed; the phone's frame (left edge at x 20) shows after its button.
-    const auto same = [&](const char* shot, int x, int y) {
-        return e2e::ColourNear(e2e::PixelAt(run.Screenshot(shot), x, y), e2e::PixelAt(play, x, y), 8);
-    };
     for (int y : {300, 400, 500}) {
-        EXPECT_FALSE(same("inventory", 237, y)) << y;
-        EXPECT_TRUE(same("closed", 237, y)) << y;
-        EXPECT_FALSE(same("phone", 22, y)) << y;
+        EXPECT_FALSE(SamePixel(run, "inventory", "play", 237, y)) << y;
+        EXPECT_TRUE(SamePixel(run, "closed", "play", 237, y)) << y;
+        EXPECT_FALSE(SamePixel(run, "phone", "play", 22, y)) << y;
     }
 }
 
@@ -46,16 +47,12 @@ using namespace e2e::demo;
 const std::string kPointerAside = "move 880 330";
 constexpr int kHandX = 940, kHandY = 394;
 
-bool SamePixel(const e2e::GameRun& run, const char* a, const char* b, int x, int y) {
-    return e2e::ColourNear(e2e::PixelAt(run.Screenshot(a), x, y), e2e::PixelAt(run.Screenshot(b), x, y), 8);
-}
-
 // "Has anyone gone in lately?" gives the paper knife and the sealed envelope; the envelope
 // dropped on the knife's slot is opened by it: the letter comes, the envelope goes, and the
 // knife stays (the pair gives its result for the item in the hand only).
 TEST(Hud, AnItemCarriedFromItsSlotOntoAnotherCombinesWithIt) {
     const e2e::GameRun run = e2e::RunReplay(
-        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice2,
+        e2e::ReplayOf({"frames 3", kOpenWardensMenu, kClickChoice2,
                        "until line 1GTWDA3b within 30", "expect item Paper_Knife", "expect item Sealed_Envelope",
                        kClickAnywhere, "until notalking within 100",
                        // The knife in slot 0, the envelope in slot 1.
@@ -78,7 +75,7 @@ TEST(Hud, TheTravelMapOffersThePlacesWhoseConditionsHold) {
         e2e::ReplayOf({"frames 3", "screenshot play",
                        // Before the warden gives it, the map button does nothing.
                        kOpenMap, "frames 30", "screenshot unusable",
-                       kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice1,
+                       kOpenWardensMenu, kClickChoice1,
                        "until line 1GTWDA1 within 30", kClickAnywhere, "until notalking within 100",
                        kOpenMap, "frames 30", "expect map \"The Gate\"", "screenshot gate", kCloseMap, "frames 5",
                        kClickPlanter, "until item Brass_Key within 1500", kClickWarden, "until line 1GTWD01 within 200",
@@ -101,7 +98,7 @@ TEST(Hud, TheTravelMapOffersThePlacesWhoseConditionsHold) {
 // it to his ear; then the inspector is called the same way.
 TEST(Hud, ThePhoneCallsAContactWhoAnswersWithTheLineHerConditionAllows) {
     const e2e::GameRun run = e2e::RunReplay(
-        e2e::ReplayOf({"frames 3", kClickWarden, "until line 1GTWD01 within 100", kClickAnywhere, "frames 30", kClickChoice1,
+        e2e::ReplayOf({"frames 3", kOpenWardensMenu, kClickChoice1,
                        "until line 1GTWDA1 within 30", "expect clue CellphoneCharged", kClickAnywhere,
                        "until notalking within 100", "frames 5", "screenshot play",
                        kOpenPhone, "frames 10", kClickPhoneRow1, "frames 30", "screenshot contacts",

@@ -1,8 +1,10 @@
 #pragma once
 // The parts of the demo game, each written by its own file of the generator.
 #include <string>
+#include <vector>
 
 #include "DemoOutput.h"
+#include "platform/math/Vector.h"
 
 namespace scene {
 struct WorldFilePlan;
@@ -13,6 +15,9 @@ class Camera3D;
 }
 
 namespace demo {
+
+// A click area no pointer reaches: events that only timers, scene entries and lines fire by name.
+inline const std::vector<math::Vec2> kOffScreen = {{-20, -20}, {-10, -20}, {-10, -10}, {-20, -10}};
 
 void WriteIntroContent(DemoOutput& out);
 // The characters, the props and the model scale table (models/Models.cpp).

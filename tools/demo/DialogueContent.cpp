@@ -400,9 +400,8 @@ void AddWardenEvents(DemoOutput& out) {
         for (const auto& values : entry.camera.boardEvents) {
             if (auto record = MakeEventRecord(values, kBoardEventColumns)) view.boardEvents.push_back({*record});
         }
-        const std::vector<math::Vec2> offScreen = {{-20, -20}, {-10, -20}, {-10, -10}, {-20, -10}};
-        view.clickAreas.push_back({PlainEvent("WardenGivesTheMap", "travelmap", "Map"), offScreen});
-        view.clickAreas.push_back({PlainEvent("WardenOpensGate", "clue", "G_GateOpened"), offScreen});
+        view.clickAreas.push_back({PlainEvent("WardenGivesTheMap", "travelmap", "Map"), kOffScreen});
+        view.clickAreas.push_back({PlainEvent("WardenOpensGate", "clue", "G_GateOpened"), kOffScreen});
     }
     out.WriteBytes(name, scene::WriteGameDataFile(plan));
 }

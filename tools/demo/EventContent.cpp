@@ -43,8 +43,6 @@ std::vector<math::Vec2> Outline(const render::Camera3D& camera, const std::vecto
     return points;
 }
 
-// An area no pointer reaches: events that only timers and scene entries fire by name.
-const std::vector<math::Vec2> kOffScreen = {{-20, -20}, {-10, -20}, {-10, -10}, {-20, -10}};
 const std::vector<math::Vec2> kWholeScreen = {{0, 0}, {1024, 0}, {1024, 768}, {0, 768}};
 
 constexpr int kPointerHand = 3;
